@@ -213,6 +213,11 @@ int RunVurn(int argc, char** argv) {
   // program as soon as the window stands.
   CatchTerminateSignals();
 
+  // The desktop ties the window to its menu entry kivora.desktop: by the X11 window class
+  // (WM_CLASS "Vurn", the entry's StartupWMClass), whatever name the program was started
+  // under, and on Wayland by the entry's name.
+  QCoreApplication::setApplicationName(u"Vurn"_qs);
+  QGuiApplication::setDesktopFileName(u"kivora"_qs);
   QApplication app(argc, argv);
   InstallFontSubstitutions();
   InstallJapaneseTranslations(&app);
