@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QIcon>
 #include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
@@ -219,6 +220,9 @@ int RunVurn(int argc, char** argv) {
   QCoreApplication::setApplicationName(u"Vurn"_qs);
   QGuiApplication::setDesktopFileName(u"kivora"_qs);
   QApplication app(argc, argv);
+  // The installed icon (icon theme "hicolor") on every window, for the window managers that
+  // take a window's icon from the window rather than from its menu entry.
+  QApplication::setWindowIcon(QIcon::fromTheme(u"kivora"_qs));
   InstallFontSubstitutions();
   InstallJapaneseTranslations(&app);
   WatchTerminateSignals(&app);
