@@ -12,6 +12,9 @@ PACKAGES=(
   libfreexl-dev python3-xlwt
   openssl xauth tzdata ccache
   poppler-utils faketime
+  # the Debian package and its test: dpkg-shlibdeps, the checks of the menu entry, the
+  # metadata and the user units
+  dpkg-dev file desktop-file-utils appstream systemd
 )
 
 missing=()

@@ -34,13 +34,19 @@ TEST(Install, LauncherStartsInTheUsersDataFolderWithTheSampleData) {
   for (const char* f : {"bin/Vurn", "bin/vurndb", "bin/make_sample_data", "bin/dbseed", "bin/kivora",
                         "share/applications/kivora.desktop", "share/icons/hicolor/16x16/apps/kivora.png",
                         "share/icons/hicolor/48x48/apps/kivora.png", "share/icons/hicolor/256x256/apps/kivora.png",
-                        "share/kivora/help/index.html", "share/kivora/help/flow.html", "share/kivora/help/guide.css"})
+                        "share/kivora/help/index.html", "share/kivora/help/flow.html", "share/kivora/help/guide.css",
+                        "share/metainfo/jp.kivora.Kivora.metainfo.xml", "lib/systemd/user/kivora-today.service",
+                        "lib/systemd/user/kivora-today.timer", "share/doc/kivora/README.md"})
     EXPECT_TRUE(Exists(prefix + "/" + f)) << f;
+  // The menu entry and the daily update name the launcher of this installation by its path.
   const std::string desktop = ReadFileBytes(prefix + "/share/applications/kivora.desktop");
   EXPECT_NE(desktop.find("Name=Kivora\n"), std::string::npos);
-  EXPECT_NE(desktop.find("Exec=kivora\n"), std::string::npos);
+  EXPECT_NE(desktop.find("Exec=" + prefix + "/bin/kivora\n"), std::string::npos);
   EXPECT_NE(desktop.find("Icon=kivora\n"), std::string::npos);
+  EXPECT_NE(desktop.find("StartupWMClass=Vurn\n"), std::string::npos);
   EXPECT_NE(desktop.find("Comment[ja]="), std::string::npos);
+  const std::string service = ReadFileBytes(prefix + "/lib/systemd/user/kivora-today.service");
+  EXPECT_NE(service.find("ExecStart=" + prefix + "/bin/kivora --today\n"), std::string::npos);
 
   // A new user: no data folder yet. The launcher prepares the sample data there and starts
   // the program in it; the screenshot option ends the run.

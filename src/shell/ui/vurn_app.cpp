@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QIcon>
 #include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
@@ -213,7 +214,15 @@ int RunVurn(int argc, char** argv) {
   // program as soon as the window stands.
   CatchTerminateSignals();
 
+  // The desktop ties the window to its menu entry kivora.desktop: by the X11 window class
+  // (WM_CLASS "Vurn", the entry's StartupWMClass), whatever name the program was started
+  // under, and on Wayland by the entry's name.
+  QCoreApplication::setApplicationName(u"Vurn"_qs);
+  QGuiApplication::setDesktopFileName(u"kivora"_qs);
   QApplication app(argc, argv);
+  // The installed icon (icon theme "hicolor") on every window, for the window managers that
+  // take a window's icon from the window rather than from its menu entry.
+  QApplication::setWindowIcon(QIcon::fromTheme(u"kivora"_qs));
   InstallFontSubstitutions();
   InstallJapaneseTranslations(&app);
   WatchTerminateSignals(&app);
