@@ -13,5 +13,6 @@ enum VurndbExit {
   EXIT_REFUSED = 6,   // the day file, or a record it would make, was refused
   EXIT_LATER = 7,     // the update lock held by another program, the rest window, no answer
   EXIT_FAILED = 8,    // a read or write failed, the download failed
+  EXIT_CHANGED = 9,   // sources: a site's page was not recognised (the site changed)
 };
 // Stopped by SIGINT or SIGTERM: 128 + the signal (130, 143), platform/stop_signal.h.

@@ -7,6 +7,8 @@
 //                                             listed issues (.xls or CSV)
 //   vurndb [-C folder] merge [--insert] FILE  merges a day file into vurn.hy3
 //   vurndb [-C folder] today                  downloads today's prices and merges them
+//   vurndb [-C folder] sources                fetches one page of each web source and says
+//                                             whether it answered and was read
 // The folder defaults to the current one, the file to vurn.hy3 (try.hy3 when vurn.hy3 is
 // missing); the stock master file is vurn.tag in the same folder. Only master, merge and
 // today write; today runs as the timed download does (no questions) under the update lock.
@@ -32,6 +34,7 @@
 #include "exit_codes.h"
 #include "master_command.h"
 #include "merge_command.h"
+#include "sources_command.h"
 #include "net/today_download.h"
 #include "platform/codepage.h"
 #include "platform/hooks.h"
@@ -48,7 +51,10 @@ const char* const kUsage =
     "                  than 5 % of the listed stocks (at least 50)\n"
     "       vurndb [-C folder] [--wait SECONDS] merge [--insert] FILE\n"
     "       vurndb [-C folder] [--wait SECONDS] today\n"
-
+    "       vurndb [-C folder] sources\n"
+    "         one known page of each web source through the settings of mirelo.ini: whether\n"
+    "         the site answered (and why not), whether the page was read, and the access\n"
+    "         throttle; the pages are not counted and nothing is written\n"
     "  --wait SECONDS: how long merge and today wait while another program updates the\n"
     "                  database (default 100; 0: do not wait); the wait is said at once\n"
     "exit codes:\n"
@@ -68,7 +74,8 @@ const char* const kUsage =
     "  failed (the database as before):\n"
     "  8 the database or vurn.tag could not be read or written, or today's download or\n"
     "    merge failed\n"
-
+    "  9 sources: a site's page was not recognised (the site changed its pages)\n"
+    "    (7 for sources: a site did not answer or showed its restriction notice)\n"
     "  130, 143 stopped by SIGINT or SIGTERM (files as before, or as after when the\n"
     "    last step had been taken; the message says which)\n";
 
@@ -273,6 +280,7 @@ int RunCommand(const std::string& command, const std::string& folder, const std:
   // The merge updates vurn.hy3 of the folder and nothing else.
   if (command == "merge" && (file_given.empty() || file_given == DB_FILE)) return MergeCommand(folder, argc - i, argv + i);
   if (command == "today" && i == argc) return Today(folder);
+  if (command == "sources") return SourcesCommand(folder, argc - i, argv + i);
   return Usage();
 }
 
