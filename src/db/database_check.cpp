@@ -121,6 +121,17 @@ void CheckRecord(const Hiashi& h, int slot, int32_t want_code, bool in_use, int 
   if (zero_close >= 0) p->Add("%s: start..end(%d..%d) の中の日 %d の終値が 0 です", label.c_str(), h.start, h.end, zero_close);
 }
 
+// A header of another layout (another version, another calendar capacity) is refused whole:
+// its records cannot be judged by this layout's rules.
+bool OfThisLayout(const DbHeader& h, const std::string& db_path, DbInspectError* error) {
+  if (DbSlotsOfVersion(h.version) != 0 && h.date_capacity == MAX_DATE) return true;
+  char line[300];
+  std::snprintf(line, sizeof line, "%s はこの形式のデータベースではありません（バージョン=%d, 日数の上限=%d）",
+                db_path.c_str(), h.version, h.date_capacity);
+  error->text = line;
+  return false;
+}
+
 }  // namespace
 
 bool RecordIsSound(const Hiashi& h, int days, std::string* why) {
@@ -166,13 +177,7 @@ bool ReadDbFileInfo(const std::string& db_path, const std::string& tag_path, DbF
     error->text = db_path + " を読めません: " + FileErrorText(errno);
     return false;
   }
-  if (DbSlotsOfVersion(info->header.version) == 0 || info->header.date_capacity != MAX_DATE) {
-    char line[300];
-    std::snprintf(line, sizeof line, "%s はこの形式のデータベースではありません（バージョン=%d, 日数の上限=%d）",
-                  db_path.c_str(), info->header.version, info->header.date_capacity);
-    error->text = line;
-    return false;
-  }
+  if (!OfThisLayout(info->header, db_path, error)) return false;
   const int n = info->header.last_date;
   if (n > 0 && n <= MAX_DATE) {
     info->first_date = dates[0];
@@ -220,12 +225,12 @@ bool CheckDbFiles(const std::string& db_path, const std::string& tag_path, DbChe
     error->text = db_path + " を読めません: " + FileErrorText(errno);
     return false;
   }
+  if (!OfThisLayout(h, db_path, error)) return false;
   // A master file the program refuses is refused here too, as by every command of the tool.
   Master m = ReadMaster(tag_path, &error->text);
   if (m.count < 0) return false;
   if (h.version != DB_VERSION) p.Add("バージョンが %d です（%d のはず）", h.version, DB_VERSION);
   if (h.slot_count != MAX_KABU) p.Add("レコード数が %d です（%d のはず）", h.slot_count, MAX_KABU);
-  if (h.date_capacity != MAX_DATE) p.Add("日数の上限が %d です（%d のはず）", h.date_capacity, MAX_DATE);
   if (h.last_kabu < 0 || h.last_kabu > MAX_KABU) p.Add("ヘッダの LastKabu=%d が範囲外です", h.last_kabu);
   if (h.last_date < 0 || h.last_date > MAX_DATE) {
     p.Add("LastDate=%d が範囲外です", h.last_date);

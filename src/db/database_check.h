@@ -58,6 +58,7 @@ struct DbCheckResult {
 // the master file (size, count, codes) and every record slot: its code equals the master
 // entry's, its name is terminated, start and end lie in the calendar, prices and volumes lie
 // only within start..end, and no close inside start..end is zero. Returns false (with
-// error->text) when the files cannot be read at all.
+// error->text) when the files cannot be read at all or the database is of another layout
+// (as ReadDbFileInfo refuses it).
 bool CheckDbFiles(const std::string& db_path, const std::string& tag_path, DbCheckResult* result,
                   DbInspectError* error);

@@ -9,10 +9,16 @@
 // The lock file's name in the working folder.
 constexpr const char* DB_LOCK_FILE = "vurn.hy3.lock";
 
-// Takes the lock (or one more hold of it), waiting as the patient open does while another
-// instance holds it. The first hold puts back an update that a killed process left
+// How long LockDatabase waits while another program holds the lock: 100 seconds unless set
+// (the data tools' --wait). 0 tries once.
+constexpr int DB_LOCK_WAIT_SECONDS = 100;
+void SetLockWaitSeconds(int seconds);
+
+// Takes the lock (or one more hold of it), waiting up to the wait limit while another
+// program holds it (LockWaitHook is told once when the wait begins; a stop signal ends it,
+// platform/stop_signal.h). The first hold puts back an update that a killed process left
 // unfinished (update_journal.h) and fails when it cannot. Returns 0, or the errno of the
-// failure (a line names the reason).
+// failure (a line names the reason): EBUSY when the other program still held it.
 int LockDatabase();
 // The same with a single attempt: EBUSY at once while another instance holds the lock.
 int TryLockDatabase();

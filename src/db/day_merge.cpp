@@ -57,6 +57,7 @@ struct Plan {
 // One run's reporting: the diagnostic history always, a box unless timed.
 struct Teller {
   MergeUi* ui;
+  MergeEnd end = MergeEnd::kRefused;  // what a stop means
   void Stop(const char* text, const char* caption, unsigned icon) {
     PRT("%s\n", text);
     if (!ui->timed) ui->Box(text, caption, MB_OK | icon);
@@ -442,9 +443,15 @@ void ShowStock(MergeUi* ui, int s) {
 bool Touches(const Plan& p, int s) { return p.rewrite || p.insert || p.drop || p.line[static_cast<size_t>(s)].code != 0; }
 
 void ReadFailure(Teller* tell, int which, const char* detail) {
+  tell->end = MergeEnd::kFailed;
   char text[512];
   std::snprintf(text, sizeof text, "DB更新時のファイル読みこみエラー%d\n%s", which, detail);
   tell->Stop(text, CAPTION_READ, MB_ICONERROR);
+}
+
+void Cancelled(Teller* tell) {
+  tell->end = MergeEnd::kCancelled;
+  tell->Stop("中止しました", CAPTION_UPDATE, MB_ICONINFORMATION);
 }
 
 void FaultStop(Teller* tell, int s, const RecordFault& fault) {
@@ -468,7 +475,7 @@ bool CheckPass(Plan* p, Hiashi* h, Teller* tell) {
     ShowStock(ui, s);
     if (ui->Cancelled()) {
       ::close(fd);
-      tell->Stop("中止しました", CAPTION_UPDATE, MB_ICONINFORMATION);
+      Cancelled(tell);
       return false;
     }
     const Slot read = ReadStock(fd, s, h, p->old_days);
@@ -501,6 +508,7 @@ void NotifyStale() {
 }
 
 void WriteFailure(Teller* tell, const char* what, int err) {
+  tell->end = MergeEnd::kFailed;
   char text[512];
   std::snprintf(text, sizeof text, "%s: %s\nデータベースは元のままです。", what, FileErrorText(err));
   tell->Stop(text, CAPTION_FAILED, MB_ICONERROR);
@@ -527,6 +535,11 @@ bool SaveInPlace(Plan* p, Hiashi* h, Teller* tell, int* merged_count) {
   for (int s = 0; s < LastKabu; ++s) {
     if (!Touches(*p, s)) continue;
     ShowStock(tell->ui, s);
+    if (tell->ui->Cancelled()) {
+      stop();
+      Cancelled(tell);
+      return false;
+    }
     const Slot read = ReadStock(fd, s, h, p->old_days, stored.get());
     if (read == Slot::kFailed) {
       stop();
@@ -564,6 +577,12 @@ bool SaveInPlace(Plan* p, Hiashi* h, Teller* tell, int* merged_count) {
   JournalChange(&journal, DB_CALENDAR_OFFSET, old_head + DB_CALENDAR_OFFSET, new_head + DB_CALENDAR_OFFSET,
                 sizeof new_head - DB_CALENDAR_OFFSET);
   JournalChange(&journal, 0, old_head, new_head, DB_CALENDAR_OFFSET);
+  // The last point at which stopping leaves the database untouched.
+  if (tell->ui->Cancelled()) {
+    if (noted) NotifyStale();
+    Cancelled(tell);
+    return false;
+  }
   if (int e = JournalCommit(journal)) {
     if (noted) NotifyStale();
     WriteFailure(tell, "vurn.hy3 に書き込めません", e);
@@ -604,7 +623,7 @@ bool SaveAsNewFile(Plan* p, Hiashi* h, Teller* tell, int* merged_count) {
       ShowStock(tell->ui, s);
       if (tell->ui->Cancelled()) {
         give_up();
-        tell->Stop("中止しました", CAPTION_UPDATE, MB_ICONINFORMATION);
+        Cancelled(tell);
         return false;
       }
     } else {
@@ -648,6 +667,13 @@ bool SaveAsNewFile(Plan* p, Hiashi* h, Teller* tell, int* merged_count) {
     }
   }
   ::close(fd);
+  // The last point at which stopping leaves the database untouched: before the rename.
+  if (tell->ui->Cancelled()) {
+    FileReplaceAbort(&r);
+    if (stored) NotifyStale();
+    Cancelled(tell);
+    return false;
+  }
   if (!FileReplaceSetSize(&r, DbRecordOffset(p->slots)) || !FileReplaceCommit(&r)) {
     const int err = r.error;
     FileReplaceAbort(&r);
@@ -662,15 +688,19 @@ bool SaveAsNewFile(Plan* p, Hiashi* h, Teller* tell, int* merged_count) {
 
 }  // namespace
 
-int MergeDayFile(const DayFile& file, MergeUi* ui, MergeSummary* summary) {
-  Teller tell{ui};
+namespace {
+
+int MergeWith(const DayFile& file, Teller& tell, MergeSummary* summary) {
+  MergeUi* ui = tell.ui;
   struct stat st {};
   if (::stat(DataFilePath(DB_FILE).c_str(), &st) != 0) {
+    tell.end = MergeEnd::kFailed;
     tell.Stop("vurn.hy3 がありません。データの更新には正規のデータベースが必要です。", CAPTION_FAILED, MB_ICONERROR);
     return 0;
   }
   DatabaseLockHold lock;
   if (!lock.held()) {
+    tell.end = lock.error == EBUSY ? MergeEnd::kBusy : MergeEnd::kFailed;
     char text[256];
     std::snprintf(text, sizeof text, "vurn.hy3 を更新できません（ロックを取れません）: %s", FileErrorText(lock.error));
     tell.Stop(text, CAPTION_FAILED, MB_ICONERROR);
@@ -730,6 +760,15 @@ int MergeDayFile(const DayFile& file, MergeUi* ui, MergeSummary* summary) {
     summary->last_date = LastDate;
   }
   return 1;
+}
+
+}  // namespace
+
+int MergeDayFile(const DayFile& file, MergeUi* ui, MergeSummary* summary) {
+  Teller tell{ui};
+  const int merged = MergeWith(file, tell, summary);
+  if (summary) summary->end = merged ? MergeEnd::kMerged : tell.end;
+  return merged;
 }
 
 int MergeDayFilePath(const std::string& path, MergeUi* ui, MergeSummary* summary) {

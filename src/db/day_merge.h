@@ -23,7 +23,17 @@
 // Its notifications to the layers above (RecordMergedHook, ScreeningStaleHook,
 // MergeFinishedHook) are in platform/hooks.h; shell registers them at start-up.
 
+// How a merge ended, for a caller that tells a refused day file from a failure.
+enum class MergeEnd {
+  kMerged,
+  kRefused,    // the day file, or a record it would make, was refused
+  kFailed,     // a file could not be read or written
+  kBusy,       // another program held the update lock
+  kCancelled,  // stopped between stocks (Cancel, or a stop signal in the data tools)
+};
+
 struct MergeSummary {
+  MergeEnd end = MergeEnd::kRefused;
   int32_t date = 0;
   bool inserted = false;      // an older day was inserted
   bool dropped_oldest = false;

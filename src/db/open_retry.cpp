@@ -7,15 +7,15 @@
 #include "platform/host.h"
 #include "platform/diagnostics.h"
 
-int RetryWhileBusy(const char* name, const char* mode, const OpenAttempt& attempt) {
+int RetryWhileBusy(const char* name, const char* mode, const OpenAttempt& attempt, int limit) {
   for (int n = 1;; ++n) {
     int err = 0;
     if (attempt(&err)) return 0;
     if (err == 0) err = EIO;
     if (!IsPassingFileError(err)) return err;
     PRT("%s fopen(%s) fail! ウイルスバスターのせい？n=%d,Try once more\n", name, mode, n);
-    if (n > OPEN_RETRY_LIMIT) {
-      PRT("%s を開けません(%s): %d秒待ちましたが%s\n", name, mode, OPEN_RETRY_LIMIT, FileErrorText(err));
+    if (n > limit) {
+      PRT("%s を開けません(%s): %d秒待ちましたが%s\n", name, mode, limit, FileErrorText(err));
       return err;
     }
     HostSleepMs(OPEN_RETRY_WAIT_MS);

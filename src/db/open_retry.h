@@ -14,11 +14,12 @@ constexpr int OPEN_RETRY_WAIT_MS = 1000;
 // returns false; a passing error is retried.
 using OpenAttempt = std::function<bool(int* err)>;
 
-// Runs attempt until it succeeds, fails for a lasting reason, or has been tried 101 times,
+// Runs attempt until it succeeds, fails for a lasting reason, or has been retried `limit`
+// times a second apart (101 attempts by default),
 // writing the retry line for each passing failure. Returns 0 on success, else the errno of
 // the last failure (EBUSY-like errors when the waiting ran out). name and mode only label
 // the diagnostic lines.
-int RetryWhileBusy(const char* name, const char* mode, const OpenAttempt& attempt);
+int RetryWhileBusy(const char* name, const char* mode, const OpenAttempt& attempt, int limit = OPEN_RETRY_LIMIT);
 
 // Opens the file name in the fopen mode, patiently. On failure writes a line that names the
 // file and the reason, stores the errno in *error (when given) and returns nullptr.

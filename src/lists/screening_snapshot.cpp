@@ -239,6 +239,9 @@ bool LoadPhtFile() {
 bool SavePhtFile() {
   const std::string path = DataFilePath(PHT_FILE);
   const int32_t head[3] = {PHT_FILE_VERSION, LastDate > 0 ? nikkei_date[LastDate - 1] : 0, fSampleDB};
+  // The copies that killed saves left (one snapshot each); a live process's may be another
+  // instance's save under way.
+  if (int removed = RemoveDeadRunTemporaries(path)) PRT("中断された %s の保存の一時ファイルを %d 個削除しました\n", PHT_FILE, removed);
   FileReplace r;
   bool ok = FileReplaceBegin(&r, path) && FileReplaceWrite(&r, head, sizeof head) &&
             FileReplaceWrite(&r, pht, sizeof pht) && FileReplaceWrite(&r, pht_value, sizeof pht_value) &&

@@ -579,8 +579,7 @@ void RemoveLeftovers(const std::string& path) {
   std::vector<std::string> names = {path, path + ".damaged", path + ".conflict"};
   for (int n = 1; n <= USER_DATA_BACKUPS; ++n) names.push_back(BackupPath(path, n));
   int removed = 0;
-  for (const std::string& name : names)
-    for (const std::string& temp : DeadRunTemporaries(name)) removed += ::unlink(temp.c_str()) == 0;
+  for (const std::string& name : names) removed += RemoveDeadRunTemporaries(name);
   if (removed > 0) PRT("中断された保存の一時ファイルを %d 個削除しました\n", removed);
 }
 

@@ -67,6 +67,14 @@ struct RunView {
 
 RunView g_view;
 
+// Before each page of a stock: the display (the pages read for the shown stock, the stock's
+// turn for the other scopes, with the times moving on) and Cancel, which ends the stock's
+// pages. The database build shows its progress per stock only.
+bool PageStep(int scope, int stock_num, int pages_done) {
+  if (fDbMake) return true;
+  return g_view.Step(scope == MILLER_SHOWN_STOCK ? pages_done : stock_num);
+}
+
 void StateChanged() {
   if (DownloadStateChangedHook) DownloadStateChangedHook();
 }
@@ -305,7 +313,7 @@ int Yahoo10years(DownloadProgress* progress, int scope, int price_pages, int mar
       PRT("名証銘柄は履歴ページがないため株価なし %d %s\n", f.code, f.name);
     } else {
       for (int page = 1; page <= price_pages; ++page) {
-        if (scope == MILLER_SHOWN_STOCK && !g_view.Step(pages_done)) {
+        if (!PageStep(scope, s, pages_done)) {
           cancelled = true;
           break;
         }
@@ -334,7 +342,7 @@ int Yahoo10years(DownloadProgress* progress, int scope, int price_pages, int mar
         if (!opened || !DBmakeConvert(s, format)) break;
       }
       for (int page = 1; history_only && !cancelled && page <= margin_pages; ++page) {
-        if (scope == MILLER_SHOWN_STOCK && !g_view.Step(pages_done)) {
+        if (!PageStep(scope, s, pages_done)) {
           cancelled = true;
           break;
         }

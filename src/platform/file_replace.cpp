@@ -262,6 +262,12 @@ std::vector<std::string> DeadRunTemporaries(const std::string& path) {
   return dead;
 }
 
+int RemoveDeadRunTemporaries(const std::string& path) {
+  int removed = 0;
+  for (const std::string& temp : DeadRunTemporaries(path)) removed += ::unlink(temp.c_str()) == 0;
+  return removed;
+}
+
 bool IsSecondNameOf(const std::string& backup, const std::string& path) {
   struct stat a {}, b {};
   if (::stat(path.c_str(), &a) != 0 || ::stat(backup.c_str(), &b) != 0) return false;

@@ -52,6 +52,8 @@ std::vector<std::string> LeftoverTemporaries(const std::string& path);
 // Those of LeftoverTemporaries(path) whose writing process is gone: safe to remove at any
 // time, since a live process's file may be a replacement under way in another instance.
 std::vector<std::string> DeadRunTemporaries(const std::string& path);
+// Removes those; returns how many went.
+int RemoveDeadRunTemporaries(const std::string& path);
 // True when backup is only a second name of path (a run ended between keeping the backup
 // and the rename): removing it loses nothing.
 bool IsSecondNameOf(const std::string& backup, const std::string& path);

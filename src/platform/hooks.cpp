@@ -13,6 +13,7 @@ bool (*MainPlacementApply)(const WinPlacement&) = nullptr;
 bool (*MainPlacementRead)(WinPlacement&) = nullptr;
 void (*TimedDownloadCheckHook)() = nullptr;
 bool (*AccessWarningHook)(int) = nullptr;
+void (*LockWaitHook)(int) = nullptr;
 int (*CountMainWindowsHook)() = nullptr;
 void (*OpenCodeInputDialog)(int) = nullptr;
 bool (*FavoriteWheelHook)(int) = nullptr;

@@ -24,6 +24,11 @@ extern void (*ScreeningStaleHook)();
 // Called when a merge finished: the screening snapshot is saved.
 extern void (*MergeFinishedHook)();
 
+// ---- The update lock (db) ----
+// Called once when taking the update lock has to wait for another program, with the longest
+// wait in seconds; installed by the data tools, which say so on standard error.
+extern void (*LockWaitHook)(int seconds);
+
 // ---- Database maintenance (db) ----
 // Installed by the four-price list window: the modal dialog "CSV_DATE_SET", which sets
 // CsvFirst and CsvLast (db/csv_export.h) on OK and keeps them on Cancel.

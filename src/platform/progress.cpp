@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/host.h"
+#include "platform/stop_signal.h"
 
 std::string ProgressTimeText(int64_t seconds) {
   if (seconds < 0) seconds = 0;
@@ -34,7 +35,8 @@ bool ProgressRun::Step(int done) {
   return !Cancelled();
 }
 
-bool ProgressRun::Cancelled() const { return CurrentHost().ProgressCancelled(); }
+// A data tool's stop signal cancels as the dialog's Cancel does.
+bool ProgressRun::Cancelled() const { return StopSignal() != 0 || CurrentHost().ProgressCancelled(); }
 
 void ProgressRun::SetText(const char* text) { CurrentHost().ProgressSetText(text ? text : ""); }
 

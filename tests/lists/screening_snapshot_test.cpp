@@ -304,4 +304,24 @@ TEST_F(Snapshot, KillAtEveryStepOfTheSaveLeavesNoHalfFile) {
   EXPECT_EQ(Packed_to_Value(close), 4321);
 }
 
+// A save removes the copies that killed saves left beside the snapshot (up to 9 MB each), and
+// keeps a live process's, which may be another instance's save under way.
+TEST_F(Snapshot, ASaveRemovesTheCopiesOfKilledSaves) {
+  ScriptedHost host;
+  Load(30);
+  ScreeningBuildAll();
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(0);
+  ASSERT_EQ(waitpid(child, nullptr, 0), child);  // a process that is gone
+  const std::string dead = DataFilePath(PHT_FILE) + ".tmp" + std::to_string(child) + "_0";
+  const std::string live = DataFilePath(PHT_FILE) + ".tmp" + std::to_string(getppid()) + "_0";
+  WriteFileBytes(dead, "half a snapshot");
+  WriteFileBytes(live, "a save under way");
+  ASSERT_TRUE(SavePhtFile());
+  EXPECT_FALSE(Exists((std::string(PHT_FILE) + ".tmp" + std::to_string(child) + "_0").c_str()));
+  EXPECT_TRUE(Exists((std::string(PHT_FILE) + ".tmp" + std::to_string(getppid()) + "_0").c_str()));
+  EXPECT_EQ(ReadFileBytes(DataFilePath(PHT_FILE)).size(), 9273356u);
+}
+
 }  // namespace

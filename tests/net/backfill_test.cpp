@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,9 +41,12 @@ struct Progress final : DownloadProgress {
   void ShowProgress(int done, int total, const char*, const char*) override {
     last_done = done;
     last_total = total;
+    shown.push_back(done);
   }
-  bool CancelRequested() override { return ++asked > cancel_after; }
+  bool CancelRequested() override { return ++asked > cancel_after || (cancel_when && cancel_when()); }
   int last_done = -1, last_total = 0, asked = 0, cancel_after = 1 << 30;
+  std::function<bool()> cancel_when;  // Cancel once this holds
+  std::vector<int> shown;             // the done count of each display
 };
 
 std::string Cells(const std::vector<std::string>& cells) {
@@ -198,7 +202,7 @@ TEST_F(Backfill, AnAllStocksRunCancelledMidwayResumesFromItsSavedPosition) {
   DownloadStateChangedHook = SaveDownloadState;
   for (int s = 0; s < 3; ++s)
     Serve("/quote/700" + std::to_string(s) + ".T/history?styl=margin&page=1", MarginPage(20261208, "100", "200"));
-  progress.cancel_after = 1;  // the second stock's turn
+  progress.cancel_after = 2;  // the second stock's turn, after the first stock's turn and its page
   EXPECT_EQ(RunBackfill(&progress, MILLER_ALL_STOCKS, 2), 1);
   EXPECT_EQ(Requests("/quote/7000.T/history?styl=margin"), 1);
   EXPECT_EQ(Requests("/quote/7001.T/history?styl=margin"), 0);
@@ -216,6 +220,29 @@ TEST_F(Backfill, AnAllStocksRunCancelledMidwayResumesFromItsSavedPosition) {
   EXPECT_EQ(Requests("/quote/7002.T/history?styl=margin"), 1);
   EXPECT_EQ(Restart[2], 2);  // the last stock: the next run does not ask
   EXPECT_EQ(RunBackfill(&progress, MILLER_ALL_STOCKS, 2), 1);
+}
+
+// Over all stocks the display moves and Cancel is heard before each page, not only at each
+// stock's turn: Cancel pressed while the second page is fetched fetches no third page, what
+// the two pages gave is stored, and the run stops before the next stock.
+TEST_F(Backfill, AnAllStocksRunShowsAndHearsCancelBeforeEachPage) {
+  Serve("/quote/7000.T/history?styl=margin&page=1", MarginPage(20261208, "100", "200"));
+  Serve("/quote/7000.T/history?styl=margin&page=2", MarginPage(20261201, "300", "400"));
+  Serve("/quote/7000.T/history?styl=margin&page=3", MarginPage(20261126, "500", "600"));
+  progress.cancel_when = [this] { return Requests("styl=margin") >= 2; };
+  Restart[3] = 0;
+  EXPECT_EQ(RunBackfill(&progress, MILLER_ALL_STOCKS, 3), 1);
+  EXPECT_EQ(Requests("/quote/7000.T/history?styl=margin&page=2"), 1);
+  EXPECT_EQ(Requests("/quote/7000.T/history?styl=margin&page=3"), 0);
+  EXPECT_EQ(Requests("/quote/7001.T"), 0);
+  // The stock's turn, then pages 1, 2 and the one that heard Cancel: all at stock 0 of 3.
+  EXPECT_EQ(progress.shown, (std::vector<int>{0, 0, 0, 0}));
+  EXPECT_EQ(progress.last_total, 3);
+  auto rec = std::make_unique<Hiashi>();
+  ASSERT_EQ(ReadRecord(0, rec.get()), 1);
+  EXPECT_EQ(Sell(*rec, 20261208), 100);
+  EXPECT_EQ(Sell(*rec, 20261201), 300);
+  EXPECT_EQ(Restart[3], 0);  // the next run resumes at the stock whose pages were cut short
 }
 
 TEST_F(Backfill, TheFavouritesScopeTakesOnlyFavouritesAndKeepsThePosition) {

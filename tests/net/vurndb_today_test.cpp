@@ -74,7 +74,7 @@ TEST_F(VurndbToday, ExitCodesAndReasons) {
   WriteFixtureDatabase(3, 10);
   // The probe page cannot be read.
   r = Vurndb("-C " + dir.path() + " today");
-  EXPECT_EQ(r.code, 6) << r.out;
+  EXPECT_EQ(r.code, 8) << r.out;
   EXPECT_NE(r.out.find(U8(u8"日付の取得に失敗しました")), std::string::npos) << r.out;
 
   // Three stocks are far fewer than a day file needs.
@@ -85,7 +85,7 @@ TEST_F(VurndbToday, ExitCodesAndReasons) {
     server->Route(ChartPath(symbol), reply);
   }
   r = Vurndb("-C " + dir.path() + " today");
-  EXPECT_EQ(r.code, 6) << r.out;
+  EXPECT_EQ(r.code, 8) << r.out;
   EXPECT_NE(r.out.find(U8(u8"取得できた株数が少ないので中止しました (3/3)")), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("date: "), std::string::npos) << r.out;
   EXPECT_EQ(server->requests().size(), 5u);  // the probe twice, three chart documents
@@ -139,7 +139,7 @@ TEST_F(VurndbToday, DownloadsAndMergesTheDay) {
   EXPECT_NE(dump.out.find(" 2000 2010 1990 2005 12340 "), std::string::npos) << dump.out.substr(dump.out.size() - 300);
   // The same day again: already held.
   r = Vurndb("-C " + dir.path() + " today");
-  EXPECT_EQ(r.code, 6) << r.out;
+  EXPECT_EQ(r.code, 8) << r.out;
 }
 
 }  // namespace

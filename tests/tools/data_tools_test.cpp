@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include "platform/file_replace.h"
 #include "support/test_files.h"
 #include "support/db_fixture.h"
+#include "support/kill_points.h"
 #include "support/merge_fixture.h"
 #include "support/run_command.h"
 #include "support/temp_dir.h"
@@ -192,13 +194,154 @@ TEST_F(DataTools, LeftoversOfDeadWritersGoAndAFullDiskIsAFailedMerge) {
   WriteFileBytes(dir.File("old.txt"), DayFileText(20261102, {{0, 1, 1, 1, 1, "1"}}));
   ToolRun full = RunCommand("ulimit -f 20000; " + std::string(VURN_BINARY_DIR) + "/vurndb -C " + dir.path() +
                             " merge --insert " + dir.File("old.txt"));
-  EXPECT_EQ(full.code, 6) << full.out;
+  EXPECT_EQ(full.code, 8) << full.out;
   EXPECT_NE(full.out.find(U8(u8"ファイルが大きすぎます")), std::string::npos) << full.out;
   EXPECT_EQ(ReadFileBytes(dir.File("vurn.hy3")), before);
   EXPECT_FALSE(std::filesystem::exists(dir.File("vurn.hy3.tmp" + dead + "_1")));
   EXPECT_FALSE(std::filesystem::exists(dir.File("vurn.tag.tmp" + dead + "_2")));
   EXPECT_TRUE(std::filesystem::exists(dir.File("vurn.hy3.tmp" + live + "_3")));  // a running process's
   EXPECT_EQ(LeftoverTemporaries(dir.File("vurn.hy3")).size(), 1u);
+}
+
+// Holds the update lock of a folder as another program would, until released.
+struct OtherProgramsLock {
+  explicit OtherProgramsLock(const std::string& folder) {
+    fd = ::open((folder + "/vurn.hy3.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    EXPECT_EQ(::flock(fd, LOCK_EX), 0);
+  }
+  ~OtherProgramsLock() { Release(); }
+  void Release() {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+  }
+  int fd = -1;
+};
+
+// Every exit code of the tool, each through a run that earns it: a scheduler tells a run to
+// try later (7) from input to mend (2 to 6) and a failure (8).
+TEST_F(DataTools, ExitCodesAsATable) {
+  WriteFixtureDatabase(10, 20);
+  WriteFileBytes(dir.File("y.txt"), DayFileText(20261210, {{0, 100, 110, 90, 105, "12"}}));
+  WriteFileBytes(dir.File("held.txt"), DayFileText(20261130, {{0, 1, 1, 1, 1, "1"}}));
+  WriteFileBytes(dir.File("old.txt"), DayFileText(20261102, {{0, 1, 1, 1, 1, "1"}}));
+  std::filesystem::create_directory(dir.File("v7"));
+  WriteFileBytes(dir.File("list.csv"), U8(u8"名前,値\nA,1\n"));
+  WriteFileBytes(dir.File("v7/vurn.tag"), ReadFileBytes(dir.File("vurn.tag")));
+  // The header and calendar of a version-7 file: refused before its size matters.
+  std::string v7(DB_HEADER_SIZE, '\0');
+  int fd = ::open(dir.File("vurn.hy3").c_str(), O_RDONLY);
+  ASSERT_EQ(::pread(fd, v7.data(), v7.size(), 0), static_cast<ssize_t>(v7.size()));
+  ::close(fd);
+  v7[0] = 7;
+  WriteFileBytes(dir.File("v7/vurn.hy3"), v7);
+  const std::string C = "vurndb -C " + dir.path() + " ";
+  const struct {
+    const char* what;
+    std::string args;
+    int code;
+    const char8_t* told;  // in the output, or empty
+  } cases[] = {
+      {"help", "vurndb --help", 0, u8"7 another program held the update lock"},
+      {"check, sound", C + "check", 0, u8"OK: "},
+      {"no command", "vurndb", 2, u8"usage:"},
+      {"--wait without seconds", C + "--wait soon merge y.txt", 2, u8"--wait takes the seconds"},
+      {"--wait negative", C + "--wait -1 merge y.txt", 2, u8"--wait takes the seconds"},
+      {"no database", "vurndb -C " + dir.File("none") + " info", 3, u8""},
+      {"check of another layout", "vurndb -C " + dir.File("v7") + " check", 3, u8"この形式のデータベースではありません（バージョン=7"},
+      {"info of another layout", "vurndb -C " + dir.File("v7") + " info", 3, u8"この形式のデータベースではありません"},
+      {"dump of another layout", "vurndb -C " + dir.File("v7") + " dump 7001", 3, u8"この形式のデータベースではありません"},
+      {"code not in vurn.tag", C + "dump 1234", 4, u8""},
+      {"not a list of listed issues", C + "master " + dir.File("list.csv") + " -o " + dir.File("new.tag"), 5, u8""},
+      {"day already held", C + "merge --insert " + dir.File("held.txt"), 6, u8""},
+      {"new file cannot be written", "ulimit -f 20000; " + std::string(VURN_BINARY_DIR) + "/" + C + "merge --insert " +
+           dir.File("old.txt"), 8, u8"ファイルが大きすぎます"},
+  };
+  const uint64_t before = ContentHash(dir.File("vurn.hy3"));
+  for (const auto& c : cases) {
+    ToolRun r = c.args.rfind("ulimit", 0) == 0 ? RunCommand(c.args) : Tool(c.args);
+    EXPECT_EQ(r.code, c.code) << c.what << "\n" << r.out;
+    if (*c.told) EXPECT_NE(r.out.find(U8(c.told)), std::string::npos) << c.what << "\n" << r.out;
+    EXPECT_EQ(ContentHash(dir.File("vurn.hy3")), before) << c.what;
+  }
+  // Another program's update: with --wait 0 at once, and nothing written.
+  {
+    OtherProgramsLock other(dir.path());
+    ToolRun busy = Tool(C + "--wait 0 merge " + dir.File("y.txt"));
+    EXPECT_EQ(busy.code, 7) << busy.out;
+    EXPECT_NE(busy.out.find(U8(u8"ロックを取れません")), std::string::npos) << busy.out;
+    EXPECT_EQ(ContentHash(dir.File("vurn.hy3")), before);
+  }
+  EXPECT_EQ(Tool(C + "merge " + dir.File("y.txt")).code, 0);
+}
+
+// The wait for another program's update is said at once, and the merge goes on as soon as
+// the other program lets go.
+TEST_F(DataTools, TheLockWaitIsSaidAtOnceAndEndsWhenTheOtherProgramLetsGo) {
+  WriteFixtureDatabase(10, 20);
+  WriteFileBytes(dir.File("y.txt"), DayFileText(20261210, {{0, 100, 110, 90, 105, "12"}}));
+  OtherProgramsLock other(dir.path());
+  const std::string command =
+      std::string(VURN_BINARY_DIR) + "/vurndb -C " + dir.path() + " --wait 600 merge " + dir.File("y.txt") + " 2>&1";
+  std::FILE* p = ::popen(command.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  char line[512] = {};
+  ASSERT_NE(std::fgets(line, sizeof line, p), nullptr);
+  EXPECT_NE(std::string(line).find(U8(u8"他のプログラムがデータベースを更新中です。終わるのを最長 600 秒待ちます")),
+            std::string::npos)
+      << line;
+  other.Release();
+  std::string rest;
+  while (std::fgets(line, sizeof line, p)) rest += line;
+  const int status = ::pclose(p);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << rest;
+  EXPECT_NE(rest.find("appended 20261210"), std::string::npos) << rest;
+}
+
+// SIGINT or SIGTERM during a merge (raised at a chosen point through VURN_TEST_RAISE) ends
+// it at the next safe point with 128 + the signal and a message: before its last step the
+// database stays byte for byte as before and no temporary file or undo file is left; once
+// the last step is under way the merge completes and the message says so.
+TEST_F(DataTools, AStopSignalLeavesTheDatabaseAsBeforeOrAsAfter) {
+  const struct {
+    const char* what;
+    const char* raise;
+    const char* options;
+    int code;
+    bool after;
+  } cases[] = {
+      {"append, between stocks", "stock:2", "", 130, false},
+      {"append, at the commit's first write", "step:1", "", 130, true},
+      {"insert, while the new file is written", "step:3:TERM", "--insert ", 143, false},
+      {"insert, between stocks", "stock:4", "--insert ", 130, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool insert = *c.options != 0;
+    const std::string day = insert ? "old.txt" : "y.txt";
+    auto fresh = [&] {
+      WriteFixtureDatabase(10, 20);
+      WriteFileBytes(dir.File("y.txt"), DayFileText(20261210, {{0, 100, 110, 90, 105, "12"}, {5, 7, 8, 6, 7, "2"}}));
+      WriteFileBytes(dir.File("old.txt"), DayFileText(20261102, {{0, 1, 1, 1, 1, "1"}, {5, 2, 2, 2, 2, "2"}}));
+    };
+    fresh();
+    ASSERT_EQ(Tool("vurndb -C " + dir.path() + " merge " + c.options + dir.File(day)).code, 0);
+    const uint64_t merged = ContentHash(dir.File("vurn.hy3"));
+    fresh();
+    const uint64_t before = ContentHash(dir.File("vurn.hy3"));
+    ToolRun r = RunCommand(std::string("VURN_TEST_RAISE=") + c.raise + " " + VURN_BINARY_DIR + "/vurndb -C " +
+                           dir.path() + " merge " + c.options + dir.File(day));
+    EXPECT_EQ(r.code, c.code) << r.out;
+    EXPECT_NE(r.out.find(std::string(c.code == 130 ? "SIGINT" : "SIGTERM") + U8(u8" を受けて中断しました。")),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find(U8(c.after ? u8"その前に処理は終わっていました" : u8"ファイルは元のままです")), std::string::npos)
+        << r.out;
+    EXPECT_EQ(ContentHash(dir.File("vurn.hy3")), c.after ? merged : before);
+    EXPECT_TRUE(LeftoverTemporaries(dir.File("vurn.hy3")).empty());
+    EXPECT_FALSE(std::filesystem::exists(dir.File("vurn.hy3.undo")));
+    ToolRun check = Tool("vurndb -C " + dir.path() + " check");
+    EXPECT_EQ(check.code, 0) << check.out;
+  }
 }
 
 }  // namespace

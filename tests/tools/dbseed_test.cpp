@@ -574,4 +574,36 @@ TEST(SeedTool, FaultyPriceFilesRefuseTheRun) {
   }
 }
 
+// SIGINT or SIGTERM during a build without a window (raised at a chosen point through
+// VURN_TEST_RAISE) stops it at the next stock with 128 + the signal and a message; the old
+// vurn.hy3 stays byte for byte and no temporary file is left.
+TEST(SeedTool, AStopSignalKeepsTheOldDatabase) {
+  const std::string tool = std::string(VURN_BINARY_DIR) + "/dbseed";
+  if (::access(tool.c_str(), X_OK) != 0) GTEST_SKIP() << "dbseed is not built";
+  const std::vector<int> dates = SeedWeekdays(5);
+  std::string good;
+  for (int d : dates) good += std::to_string(d) + "\t1000\t1010\t990\t1000\t12\n";
+  const struct {
+    const char* raise;
+    int code;
+  } cases[] = {{"stock:2", 130}, {"step:3:TERM", 143}, {"stock:1:TERM", 143}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.raise);
+    TempDir dir;
+    ASSERT_EQ(::mkdir(dir.File("src").c_str(), 0777), 0);
+    WriteSeedCalendar(dir.File("src"), dates);
+    WriteFixtureTag({SeedEntry("1001", "日経平均"), SeedEntry("7000", "分割"), SeedEntry("7001", "無し")});
+    WriteFileBytes(dir.File("src/1001.txt"), good);
+    WriteFileBytes(dir.File("src/7000.txt"), good);
+    const std::string old = "old database";
+    WriteFileBytes(dir.File("vurn.hy3"), old);
+    const CommandRun run = RunCommand("cd " + dir.path() + " && VURN_TEST_RAISE=" + c.raise + " " + tool +
+                                      " --source src --yes 2>&1");
+    EXPECT_EQ(run.code, c.code) << run.out;
+    EXPECT_NE(run.out.find(Cp932ToUtf8("を受けて中断しました。vurn.hy3 は元のままです")), std::string::npos) << run.out;
+    EXPECT_EQ(ReadFileBytes(dir.File("vurn.hy3")), old);
+    EXPECT_TRUE(LeftoverTemporaries(dir.File("vurn.hy3")).empty());
+  }
+}
+
 }  // namespace

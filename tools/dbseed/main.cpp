@@ -12,8 +12,10 @@
 //   dbseed --convert CSVDIR --to DIR   makes a source folder from Kivora's CSV export
 // Warnings of the build go to standard error.
 // Exit status: 0 done (or declined), 1 failed or stopped (vurn.hy3 as before), 2 usage,
-// 3 refused for faulty price files (vurn.hy3 as before).
+// 3 refused for faulty price files (vurn.hy3 as before), 130 or 143 stopped by SIGINT or
+// SIGTERM (vurn.hy3 as before, or as after when the rename had already been made).
 #include <QApplication>
+#include <QTimer>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -23,6 +25,8 @@
 #include "export_convert.h"
 #include "folder_source.h"
 #include "platform/codepage.h"
+#include "platform/hooks.h"
+#include "platform/stop_signal.h"
 #include "platform/host.h"
 #include "platform/qt/qt_translations.h"
 #include "platform/working_folder.h"
@@ -59,11 +63,26 @@ constexpr const char* kUsage =
     "                without prices (without it such files refuse the run with exit 3)\n"
     "  --convert CSVDIR --to DIR  make a source folder from the CSV export\n"
     "Exit status: 0 done or declined, 1 failed or stopped, 2 usage, 3 refused for faulty\n"
-    "price files; on any failure vurn.hy3 is as it was.\n";
+    "price files, 130 or 143 stopped by SIGINT or SIGTERM; on any failure or stop vurn.hy3\n"
+    "is as it was (after a stop: unless the message says the build had finished).\n";
 
 int Usage() {
   std::fputs(kUsage, stderr);
   return 2;
+}
+
+// A build stopped by a signal: says where vurn.hy3 stands; 128 + the signal.
+int SayStopped(int sig, bool done) {
+  const std::string text = std::string(StopSignalName(sig)) + " を受けて中断しました。" +
+                           (done ? "その前に vurn.hy3 は作成済みでした" : "vurn.hy3 は元のままです");
+  std::fprintf(stderr, "dbseed: %s\n", Cp932ToUtf8(text).c_str());
+  return StopExitCode(sig);
+}
+
+void SayLockWait(int seconds) {
+  const std::string text = "他のプログラムがデータベースを更新中です。終わるのを最長 " + std::to_string(seconds) + " 秒待ちます";
+  std::fprintf(stderr, "dbseed: %s\n", Cp932ToUtf8(text).c_str());
+  std::fflush(stderr);
 }
 
 void SetWorkingFolder() {
@@ -112,6 +131,9 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // A stop signal is heard between stocks and before the rename; the old vurn.hy3 stays.
+  CatchStopSignals();
+  LockWaitHook = SayLockWait;
   FolderSource source;
   std::string reason;
   if (headless) {
@@ -127,11 +149,14 @@ int main(int argc, char** argv) {
     SeedRun run;
     run.source = &source;
     run.progress = [](int slot, const char* progress, const char*) {
+      StopTestPoint("stock");
       if ((slot + 1) % 512 == 0) std::fprintf(stderr, "%s\n", progress);
     };
+    run.cancelled = [] { return StopSignal() != 0; };
     run.note = [](const char* line) { std::fprintf(stderr, "dbseed: %s\n", Cp932ToUtf8(line).c_str()); };
     const SeedResult result = SeedDatabase(run);
     SetHost(nullptr);
+    if (StopSignal()) return SayStopped(StopSignal(), result == SeedResult::kDone);
     return result == SeedResult::kStopped ? 1 : result == SeedResult::kRefused ? 3 : 0;
   }
 
@@ -148,8 +173,16 @@ int main(int argc, char** argv) {
   } else {
     SeedDialog dialog(&source);
     host.owner = &dialog;
+    // A stop signal closes the window as its close button does: a build under way stops at
+    // its next stock.
+    QTimer stop_watch;
+    QObject::connect(&stop_watch, &QTimer::timeout, &dialog, [&dialog] {
+      if (StopSignal()) dialog.close();
+    });
+    stop_watch.start(200);
     dialog.exec();
     status = dialog.exit_status;
+    if (StopSignal()) status = SayStopped(StopSignal(), status == 0 && dialog.result() == QDialog::Accepted);
   }
   SetHost(nullptr);
   return status;

@@ -379,6 +379,12 @@ SeedResult Seed::Build() {
     BuildRecord(f);
     if (stopped_ || !WriteSparse(&out, rec_.get(), sizeof(Hiashi), DbRecordOffset(s))) break;
   }
+  // The last point at which stopping leaves the old database: before the rename.
+  if (!stopped_ && run_.cancelled && run_.cancelled()) {
+    FileReplaceAbort(&out);
+    PRT("dbseed: 中止しました。%s は元のままです\n", DB_FILE);
+    return SeedResult::kStopped;
+  }
   if (stopped_ || !FileReplaceSetSize(&out, layout.size) || !FileReplaceCommit(&out)) {
     const int error = out.error;
     FileReplaceAbort(&out);

@@ -7,20 +7,19 @@
 //                                             listed issues (.xls or CSV)
 //   vurndb [-C folder] merge [--insert] FILE  merges a day file into vurn.hy3
 //   vurndb [-C folder] today                  downloads today's prices and merges them
+//   vurndb [-C folder] sources                fetches one page of each web source and says
+//                                             whether it answered and was read
 // The folder defaults to the current one, the file to vurn.hy3 (try.hy3 when vurn.hy3 is
 // missing); the stock master file is vurn.tag in the same folder. Only master, merge and
 // today write; today runs as the timed download does (no questions) under the update lock.
-// Exit codes: 0 done (check: sound), 1 check found problems, 2 usage, 3 a file is missing,
-// unreadable or not a database of this layout (the stock master file included: every
-// command refuses it alike, naming it and the reason; for today: no vurn.hy3 to update),
-// 4 CODE is not in the stock master file, 5 LIST is not a list of listed issues or was
-// refused (damaged, older than vurn.tag, or delisting too many stocks without --force), 6 merge
-// refused the day file or stopped, or today's download failed (database as before), 7 today
-// found the update lock held by another program, the portal's rest window open or the site
-// not answering at all: nothing was done, run it again later.
+// --wait SECONDS: how long a writing command waits while another program holds the update
+// lock (default 100); it says so on standard error at once. Exit codes: exit_codes.h, listed
+// by --help. SIGINT and SIGTERM stop a writing command at its next safe point, leaving the
+// files as before (or as after when the last step was already taken), with 130 or 143.
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -28,46 +27,61 @@
 
 #include "db/database_check.h"
 #include "db/database_file.h"
+#include "db/database_lock.h"
 #include "db/master_file.h"
 #include "db/packed_value.h"
 #include "db/stock_code.h"
+#include "exit_codes.h"
 #include "master_command.h"
 #include "merge_command.h"
+#include "sources_command.h"
 #include "net/today_download.h"
 #include "platform/codepage.h"
+#include "platform/hooks.h"
+#include "platform/stop_signal.h"
 #include "platform/working_folder.h"
 #include "shell/today_command.h"
 
 namespace {
 
-enum Exit {
-  EXIT_OK = 0,
-  EXIT_PROBLEMS = 1,
-  EXIT_USAGE = 2,
-  EXIT_FILES = 3,
-  EXIT_NO_CODE = 4,
-  EXIT_TODAY_FAILED = 6,
-  EXIT_LATER = 7
-};
+const char* const kUsage =
+    "usage: vurndb [-C folder] [-f file] info | check | dump CODE\n"
+    "       vurndb [-C folder] master LIST [-o vurn.tag] [--force]\n"
+    "         --force: accept a list older than vurn.tag, or one that delists more\n"
+    "                  than 5 % of the listed stocks (at least 50)\n"
+    "       vurndb [-C folder] [--wait SECONDS] merge [--insert] FILE\n"
+    "       vurndb [-C folder] [--wait SECONDS] today\n"
+    "       vurndb [-C folder] sources\n"
+    "         one known page of each web source through the settings of mirelo.ini: whether\n"
+    "         the site answered (and why not), whether the page was read, and the access\n"
+    "         throttle; the pages are not counted and nothing is written\n"
+    "  --wait SECONDS: how long merge and today wait while another program updates the\n"
+    "                  database (default 100; 0: do not wait); the wait is said at once\n"
+    "exit codes:\n"
+    "  0 done (check: sound)\n"
+    "  1 check found problems\n"
+    "  bad input (mend it, then run again):\n"
+    "  2 usage error\n"
+    "  3 a file is missing, unreadable or not a database of this layout\n"
+    "  4 CODE is not in vurn.tag\n"
+    "  5 LIST is not a list of listed issues, or was refused (no row with a code, empty\n"
+    "    names, a code twice, a date not in the calendar, older than vurn.tag or too many\n"
+    "    delisted without --force; vurn.tag unchanged)\n"
+    "  6 merge refused the day file (a line, its date, or a price it would store)\n"
+    "  retry later (nothing was done):\n"
+    "  7 another program held the update lock past --wait, the portal's rest window is\n"
+    "    open, or the site does not answer at all\n"
+    "  failed (the database as before):\n"
+    "  8 the database or vurn.tag could not be read or written, or today's download or\n"
+    "    merge failed\n"
+    "  9 sources: a site's page was not recognised (the site changed its pages)\n"
+    "    (7 for sources: a site did not answer or showed its restriction notice)\n"
+    "  130, 143 stopped by SIGINT or SIGTERM (files as before, or as after when the\n"
+    "    last step had been taken; the message says which)\n";
 
-int Usage() {
-  std::fprintf(stderr,
-               "usage: vurndb [-C folder] [-f file] info | check | dump CODE\n"
-               "       vurndb [-C folder] master LIST [-o vurn.tag] [--force]\n"
-               "         --force: accept a list older than vurn.tag, or one that delists more\n"
-               "                  than 5 %% of the listed stocks (at least 50)\n"
-               "       vurndb [-C folder] merge [--insert] FILE\n"
-               "       vurndb [-C folder] today\n"
-               "exit codes: 0 done (check: sound), 1 check found problems, 2 usage,\n"
-               "            3 file missing, unreadable or not a database, 4 CODE not in vurn.tag,\n"
-               "            5 LIST is not a list of listed issues, or was refused (no row with a\n"
-               "              code, empty names, a code twice, a date not in the calendar, older than\n"
-               "              vurn.tag or too many delisted without --force; vurn.tag unchanged),\n"
-               "            6 merge refused the day file or stopped, or today's download failed,\n"
-               "            7 today: the database is being updated by another program, the portal's\n"
-               "              rest window is open or the site does not answer; nothing was done,\n"
-               "              retry later\n");
-  return EXIT_USAGE;
+int Usage(std::FILE* to = stderr) {
+  std::fputs(kUsage, to);
+  return to == stderr ? EXIT_USAGE : EXIT_OK;
 }
 
 std::string U(const std::string& cp932) { return Cp932ToUtf8(cp932); }
@@ -215,7 +229,7 @@ struct ConsoleProgress final : DownloadProgress {
     std::printf("%d/%d elapsed %s remaining %s\n", done, total, U(elapsed).c_str(), U(remaining).c_str());
     std::fflush(stdout);
   }
-  bool CancelRequested() override { return false; }
+  bool CancelRequested() override { return StopSignal() != 0; }
   int last_ = -1000;
 };
 
@@ -228,9 +242,46 @@ int Today(const std::string& folder) {
     std::printf("OK: %s merged\n", WebDayFileName);
     return EXIT_OK;
   }
-  std::fprintf(stderr, "vurndb: %s\n", U(reason).c_str());
+  if (!StopSignal()) std::fprintf(stderr, "vurndb: %s\n", U(reason).c_str());
   if (r == TODAY_LATER) return EXIT_LATER;
-  return r == TODAY_NO_DATABASE ? EXIT_FILES : EXIT_TODAY_FAILED;
+  return r == TODAY_NO_DATABASE ? EXIT_FILES : EXIT_FAILED;
+}
+
+// The line of a wait for another program's update, at once.
+void SayLockWait(int seconds) {
+  std::fprintf(stderr, "vurndb: %s\n",
+               U("他のプログラムがデータベースを更新中です。終わるのを最長 " + std::to_string(seconds) + " 秒待ちます").c_str());
+  std::fflush(stderr);
+}
+
+// A writing command stopped by a signal: says where the files stand; 128 + the signal.
+int SayStopped(int sig, int code) {
+  const std::string where = code == EXIT_OK ? "その前に処理は終わっていました（更新済みです）"
+                                            : "ファイルは元のままです";
+  std::fprintf(stderr, "vurndb: %s\n", U(std::string(StopSignalName(sig)) + " を受けて中断しました。" + where).c_str());
+  return StopExitCode(sig);
+}
+
+bool ReadSeconds(const char* text, int* seconds) {
+  char* end = nullptr;
+  errno = 0;
+  const long v = std::strtol(text, &end, 10);
+  if (errno || end == text || *end || v < 0 || v > 86400) return false;
+  *seconds = static_cast<int>(v);
+  return true;
+}
+
+int RunCommand(const std::string& command, const std::string& folder, const std::string& db, const std::string& tag,
+               const std::string& file_given, int argc, char** argv, int i) {
+  if (command == "info" && i == argc) return Info(db, tag);
+  if (command == "check" && i == argc) return Check(db, tag);
+  if (command == "dump" && i + 1 == argc) return Dump(db, tag, argv[i]);
+  if (command == "master") return MasterCommand(folder, argc - i, argv + i);
+  // The merge updates vurn.hy3 of the folder and nothing else.
+  if (command == "merge" && (file_given.empty() || file_given == DB_FILE)) return MergeCommand(folder, argc - i, argv + i);
+  if (command == "today" && i == argc) return Today(folder);
+  if (command == "sources") return SourcesCommand(folder, argc - i, argv + i);
+  return Usage();
 }
 
 }  // namespace
@@ -240,11 +291,19 @@ int main(int argc, char** argv) {
   // midway with a temporary file left behind.
   std::signal(SIGXFSZ, SIG_IGN);
   std::string folder = ".", file;
+  int wait = DB_LOCK_WAIT_SECONDS;
   int i = 1;
   for (; i < argc && argv[i][0] == '-'; ++i) {
     const std::string opt = argv[i];
     if ((opt == "-C" || opt == "-f") && i + 1 < argc) {
       (opt == "-C" ? folder : file) = argv[++i];
+    } else if (opt == "--wait" && i + 1 < argc) {
+      if (!ReadSeconds(argv[++i], &wait)) {
+        std::fprintf(stderr, "vurndb: --wait takes the seconds to wait, 0 to 86400: %s\n", argv[i]);
+        return EXIT_USAGE;
+      }
+    } else if (opt == "--help" || opt == "-h") {
+      return Usage(stdout);
     } else {
       return Usage();
     }
@@ -256,12 +315,15 @@ int main(int argc, char** argv) {
   if (file.empty()) file = Exists(folder + DB_FILE) ? DB_FILE : SAMPLE_DB_FILE;
   const std::string db = file.find('/') == std::string::npos ? folder + file : file;
   const std::string tag = folder + TAG_FILE;
-  if (command == "info" && i == argc) return Info(db, tag);
-  if (command == "check" && i == argc) return Check(db, tag);
-  if (command == "dump" && i + 1 == argc) return Dump(db, tag, argv[i]);
-  if (command == "master") return MasterCommand(folder, argc - i, argv + i);
-  // The merge updates vurn.hy3 of the folder and nothing else.
-  if (command == "merge" && (file_given.empty() || file_given == DB_FILE)) return MergeCommand(folder, argc - i, argv + i);
-  if (command == "today" && i == argc) return Today(folder);
-  return Usage();
+  // The writing commands end on SIGINT and SIGTERM at their next safe point; the readers
+  // keep the default (ending at once loses nothing).
+  const bool writes = command == "master" || command == "merge" || command == "today";
+  if (writes) {
+    CatchStopSignals();
+    SetLockWaitSeconds(wait);
+    LockWaitHook = SayLockWait;
+  }
+  const int code = RunCommand(command, folder, db, tag, file_given, argc, argv, i);
+  if (writes && StopSignal()) return SayStopped(StopSignal(), code);
+  return code;
 }

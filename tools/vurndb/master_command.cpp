@@ -12,11 +12,11 @@
 #include "db/master_list.h"
 #include "db/stock_code.h"
 #include "list_file.h"
+#include "exit_codes.h"
 #include "platform/codepage.h"
+#include "platform/stop_signal.h"
 
 namespace {
-
-constexpr int EXIT_OK = 0, EXIT_USAGE = 2, EXIT_FILES = 3, EXIT_LIST = 5;
 
 const char* const USAGE = "usage: vurndb [-C folder] master LIST [-o vurn.tag] [--force]\n";
 
@@ -133,9 +133,10 @@ int MasterCommand(const std::string& folder, int argc, char** argv) {
                           "本当に上場廃止にするなら --force を付けてください");
   }
   const int32_t date = list.date ? list.date : made;
+  if (StopSignal()) return EXIT_FAILED;  // main says why; vurn.tag is as it was
   if (int err = WriteTag(out, static_cast<int>(edition.size()), date, edition.data())) {
     PrintMessage(out, std::string(" を書けません: ") + std::strerror(err));
-    return EXIT_FILES;
+    return EXIT_FAILED;
   }
   std::printf("%s: %zu stocks (was %d), made %d\n", out.c_str(), edition.size(), count, date);
   PrintCodes("added", summary.added);

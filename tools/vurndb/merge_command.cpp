@@ -8,12 +8,12 @@
 #include "db/day_merge.h"
 #include "db/master_file.h"
 #include "db/stock_code.h"
+#include "exit_codes.h"
 #include "platform/codepage.h"
+#include "platform/stop_signal.h"
 #include "platform/working_folder.h"
 
 namespace {
-
-enum Exit { EXIT_OK = 0, EXIT_USAGE = 2, EXIT_FILES = 3, EXIT_REFUSED = 6 };
 
 std::string U(const char* cp932) { return Cp932ToUtf8(cp932); }
 
@@ -32,7 +32,12 @@ struct ConsoleMergeUi final : MergeUi {
     std::fprintf(stderr, "vurndb: an older day is inserted only with --insert\n");
     return IDCANCEL;
   }
-  void Stopped(const char* reason) override { std::fprintf(stderr, "vurndb: %s\n", U(reason).c_str()); }
+  void Stopped(const char* reason) override {
+    if (!StopSignal()) std::fprintf(stderr, "vurndb: %s\n", U(reason).c_str());
+  }
+  void ProgressStock(int, int, const char*, const char*) override { StopTestPoint("stock"); }
+  // A stop signal is heard between stocks and before the commit (main says so).
+  bool Cancelled() override { return StopSignal() != 0; }
 };
 
 }  // namespace
@@ -67,7 +72,14 @@ int MergeCommand(const std::string& folder, int argc, char** argv) {
   ui.timed = true;
   ui.allow_insert = allow_insert;
   MergeSummary sum;
-  if (!MergeDayFilePath(day_file, &ui, &sum)) return EXIT_REFUSED;
+  if (!MergeDayFilePath(day_file, &ui, &sum)) {
+    switch (sum.end) {
+      case MergeEnd::kBusy: return EXIT_LATER;
+      case MergeEnd::kFailed: return EXIT_FAILED;
+      case MergeEnd::kCancelled: return EXIT_FAILED;  // main reports the signal
+      default: return EXIT_REFUSED;
+    }
+  }
   std::printf("merged %s: %s %d, %d stocks, %d days (%s)\n", day_file.c_str(), sum.inserted ? "inserted" : "appended",
               sum.date, sum.stocks_merged, sum.last_date,
               sum.dropped_oldest ? "oldest day shifted out" : sum.rewritten ? "database rewritten" : "in place");
