@@ -39,6 +39,7 @@ namespace {
 
 char g_failure[768] = "";
 bool g_unreachable = false;         // the last run's date probe got no answer at all
+bool g_current = false;             // the last run found the site's day in the database already
 bool g_first_intraday_hint = true;  // the hint after a download during trading, once per run
 int g_quote_count = 0;              // quote pages parsed in this run (the log's counter)
 
@@ -51,6 +52,7 @@ bool InEntryRange(int64_t v) { return v >= 0 && v <= PACKED_MAX_VALUE; }
 
 const char* TodayDownloadFailure() { return g_failure; }
 bool TodayDownloadUnreachable() { return g_unreachable; }
+bool TodayDownloadCurrent() { return g_current; }
 
 void ClearWebDayTable() { std::memset(WebDayTable, 0, sizeof WebDayTable); }
 
@@ -226,6 +228,7 @@ int DownloadToday(DownloadProgress* progress) {
     return 0;
   }
   g_unreachable = false;
+  g_current = false;
   if (GetQuotePage(probe, 1) != 2) {
     // No answer at all (no network, the site down) is not a page the reader failed to read.
     g_unreachable = !g_failure[0] && HttpStatus == 0 && HttpBuf[0] == '\0';
@@ -245,6 +248,7 @@ int DownloadToday(DownloadProgress* progress) {
     if (fTimedDownload) PRT("古いデータを落とそうとしています・・・中止\n");
     else HostMessageBox("古いデータを落とそうとしています\n中止します", date_text, MB_OK);
     Fail("この日の株価は既にデータベースにあります");
+    g_current = true;
     return 0;
   }
 

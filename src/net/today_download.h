@@ -72,5 +72,7 @@ const char* TodayDownloadFailure();
 // True when the last run's date probe got no answer at all (no network, the site down): a
 // later run may succeed.
 bool TodayDownloadUnreachable();
+// True when the last run stopped because the site's day is in the database already.
+bool TodayDownloadCurrent();
 
 // The dialog is reached through TodayDownloadDialog (platform/hooks.h).

@@ -21,5 +21,13 @@ int MergeTodayDayFile(const char* path);
 // TODAY_LATER: nothing was done, a later run may succeed (another program holds the update
 // lock, the portal's rest window is open as the download command's check counts it, or the
 // site did not answer at all).
-enum TodayUpdateResult { TODAY_UPDATED = 0, TODAY_NO_DATABASE = 1, TODAY_FAILED = 2, TODAY_LATER = 3 };
+// TODAY_CURRENT: nothing to do, the site's day is in the database already (an earlier run, or
+// the program's own download, took it; on a holiday the site still shows the last trading day).
+enum TodayUpdateResult {
+  TODAY_UPDATED = 0,
+  TODAY_NO_DATABASE = 1,
+  TODAY_FAILED = 2,
+  TODAY_LATER = 3,
+  TODAY_CURRENT = 4
+};
 TodayUpdateResult RunTodayUpdate(DownloadProgress* progress, std::string* reason);

@@ -137,9 +137,12 @@ TEST_F(VurndbToday, DownloadsAndMergesTheDay) {
   // 12345 shares are 12.345 thousand in the day file; the record keeps four digits.
   ToolRun dump = Vurndb("-C " + dir.path() + " dump 7002");
   EXPECT_NE(dump.out.find(" 2000 2010 1990 2005 12340 "), std::string::npos) << dump.out.substr(dump.out.size() - 300);
-  // The same day again: already held.
+  // The same day again: already held, nothing to do, and no failure for a scheduler.
+  const std::string merged = ReadFileBytes(dir.File("vurn.hy3"));
   r = Vurndb("-C " + dir.path() + " today");
-  EXPECT_EQ(r.code, 8) << r.out;
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_NE(r.out.find(U8(u8"この日の株価は既にデータベースにあります")), std::string::npos) << r.out;
+  EXPECT_EQ(ReadFileBytes(dir.File("vurn.hy3")), merged);
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ const char* const kUsage =
     "  --wait SECONDS: how long merge and today wait while another program updates the\n"
     "                  database (default 100; 0: do not wait); the wait is said at once\n"
     "exit codes:\n"
-    "  0 done (check: sound)\n"
+    "  0 done (check: sound; today: also when the day is in the database already)\n"
     "  1 check found problems\n"
     "  bad input (mend it, then run again):\n"
     "  2 usage error\n"
@@ -240,6 +240,11 @@ int Today(const std::string& folder) {
   const TodayUpdateResult r = RunTodayUpdate(&progress, &reason);
   if (r == TODAY_UPDATED) {
     std::printf("OK: %s merged\n", WebDayFileName);
+    return EXIT_OK;
+  }
+  // Nothing to do is no failure: a scheduler that runs again after a done day sees success.
+  if (r == TODAY_CURRENT) {
+    std::printf("OK: %s（何もしていません）\n", U(reason).c_str());
     return EXIT_OK;
   }
   if (!StopSignal()) std::fprintf(stderr, "vurndb: %s\n", U(reason).c_str());
