@@ -194,12 +194,20 @@ int MoveCross(int mode, int mx, int my, const CrossDrawFn& draw) {
     if (!vertical) return -1;
     g_last_x = sx;
   } else {
-    if (g_x < 0 && g_y < 0) return -1;
+    // No cross-hair yet (the cursor was just switched on, the mouse has not been over the
+    // chart): the box shows the newest bar shown rather than staying empty.
+    if (g_x < 0 && g_y < 0) return Metrics.HasBars && BuildCrossLines(Metrics.DispEnd) ? Metrics.DispEnd : -1;
     draw(g_x, g_y, true);
   }
   const int end = fViewIchimoku && AshiFlag >= 1 && AshiFlag <= 3 ? ScrollPos[AshiFlag - 1] : Metrics.DispEnd;
   for (int i = Metrics.DispStart; i <= end; ++i)
     if (CentreX(Metrics, i) == g_x) return BuildCrossLines(i) ? i : -1;
+  // A fresh paint with no bar under the cross (another stock with a shorter history): the
+  // box takes the nearest bar shown, so it never keeps showing the stock shown before.
+  if (mode == 1 && Metrics.HasBars) {
+    const int i = g_x < CentreX(Metrics, Metrics.DispStart) ? Metrics.DispStart : end;
+    return BuildCrossLines(i) ? i : -1;
+  }
   return -1;
 }
 

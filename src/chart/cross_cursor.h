@@ -35,8 +35,10 @@ bool BuildCrossLines(int i);
 // Draws the cross-hair at (x, y), the vertical line only when asked; drawing the same
 // cross-hair twice must leave the image as it was.
 using CrossDrawFn = std::function<void(int x, int y, bool vertical)>;
-// Mode 0: the mouse moved to (mx, my); mode 1: the chart was just painted. Returns the bar
-// whose lines were built, or -1 when the read-out stays.
+// Mode 0: the mouse moved to (mx, my); mode 1: the chart was just painted, perhaps with
+// another stock: the lines are rebuilt for the bar under the cross, or the nearest bar
+// shown when none lies there, or the newest bar shown before any cross-hair. Returns the
+// bar whose lines were built, or -1 when the read-out stays.
 int MoveCross(int mode, int mx, int my, const CrossDrawFn& draw);
 // Position of the cross-hair drawn last, (-1, -1) before the first.
 int CrossX();

@@ -119,3 +119,57 @@ RadarShape ScreRadarShape(int w, int h, const int values[SCRE_RADAR_PAGES]) {
   }
   return r;
 }
+
+bool ScreRadarClear(int area_w, int area_h, int x, int y, int w, int h, int margin) {
+  // Separating axes of a rectangle and the hexagon: x, y and the hexagon's three edge
+  // normals (30, 90 and 150 degrees; 90 is y). Both are convex: clear when the two
+  // shadows on one axis lie apart.
+  const double radius = (area_w / 2) * 3 / 5, s3 = std::sqrt(3.0) / 2;
+  const double cx = area_w / 2, cy = area_h / 2;
+  const double rx = x + w / 2.0, ry = y + h / 2.0;
+  struct Axis {
+    double nx, ny, hex;  // unit normal, half the hexagon's shadow
+  };
+  const Axis axes[4] = {{1, 0, radius}, {0, 1, radius * s3}, {s3, 0.5, radius * s3}, {-s3, 0.5, radius * s3}};
+  for (const Axis& a : axes) {
+    const double gap = std::fabs((rx - cx) * a.nx + (ry - cy) * a.ny);
+    const double rect = w / 2.0 * std::fabs(a.nx) + h / 2.0 * std::fabs(a.ny);
+    if (gap > a.hex + rect + margin) return true;
+  }
+  return false;
+}
+
+RadarLegend ScreRadarLegend(const int label_w[SCRE_RADAR_PAGES], int label_h) {
+  constexpr int kEdge = 4, kGap = 4, kOutline = 2;
+  RadarLegend g{};
+  auto place = [&](int w, int h) {
+    const int upper = kEdge + label_h + kGap, lower = h - kEdge - 2 * label_h - kGap;
+    g.w = w;
+    g.h = h;
+    g.at[0] = {(w - label_w[0]) / 2, kEdge};
+    g.at[1] = {w - kEdge - label_w[1], upper};
+    g.at[2] = {w - kEdge - label_w[2], lower};
+    g.at[3] = {(w - label_w[3]) / 2, h - kEdge - label_h};
+    g.at[4] = {kEdge, lower};
+    g.at[5] = {kEdge, upper};
+    if (upper + label_h + kGap > lower) return false;
+    // Side by side on a row: the left label ends before the right one starts.
+    if (g.at[5].x + label_w[5] + kGap > g.at[1].x || g.at[4].x + label_w[4] + kGap > g.at[2].x) return false;
+    for (int p = 0; p < SCRE_RADAR_PAGES; ++p) {
+      if (g.at[p].x < 0 || g.at[p].x + label_w[p] > w) return false;
+      if (!ScreRadarClear(w, h, g.at[p].x, g.at[p].y, label_w[p], label_h, kOutline)) return false;
+    }
+    return true;
+  };
+  // The smallest area that holds the legend: for each width the lowest height that does.
+  int best_w = 1000, best_h = 1000;
+  for (int w = 150; w <= 1000 && w * 130 < best_w * best_h; w += 2)
+    for (int h = 130; h <= 1000 && w * h < best_w * best_h; h += 2)
+      if (place(w, h)) {
+        best_w = w;
+        best_h = h;
+        break;
+      }
+  place(best_w, best_h);
+  return g;
+}

@@ -50,3 +50,17 @@ struct RadarShape {
   RadarPoint between[SCRE_RADAR_PAGES];  // between page p and page (p + 1) % 6
 };
 RadarShape ScreRadarShape(int w, int h, const int values[SCRE_RADAR_PAGES]);
+
+// The radar's legend: for each page a label (a colour mark and the page's name) of width
+// label_w[p] and height label_h, page 1 centred at the top, pages 2 and 6 at the upper
+// right and left, pages 3 and 5 at the lower right and left, page 4 centred at the bottom.
+// The area grows from 150 x 130 until no label touches the hexagon (with its 2-pixel
+// outline) or another label, so the legend stays readable whatever the font's size.
+struct RadarLegend {
+  int w, h;                           // the client area
+  RadarPoint at[SCRE_RADAR_PAGES];    // each label's top-left corner
+};
+RadarLegend ScreRadarLegend(const int label_w[SCRE_RADAR_PAGES], int label_h);
+// Whether a rectangle (x, y, w, h) keeps clear of the hexagon of a radar chart of width w
+// and height h by more than margin pixels.
+bool ScreRadarClear(int area_w, int area_h, int x, int y, int w, int h, int margin);

@@ -221,4 +221,25 @@ TEST_F(CrossCursorTest, ToggleCommandAndCheckMark) {
   SetCrossWindowHooks({});
 }
 
+// After a paint the box always reads the stock shown: before any cross-hair the newest bar
+// shown; after a change to a stock whose bars do not reach the cross's slot, the nearest bar
+// shown (never the previous stock's values); while the mouse moves over empty slots the
+// read-out stays as it was.
+TEST_F(CrossCursorTest, APaintReadsTheShownStockEvenWithoutABarUnderTheCross) {
+  auto draw = [](int, int, bool) {};
+  Metrics.HasBars = true;
+  for (int i = 0; i < 40; ++i) SetBar(i, 100 + i, 110 + i, 90 + i, 105 + i, 1000);
+  EXPECT_EQ(MoveCross(1, 0, 0, draw), 39);
+  EXPECT_EQ(Lines()[4], std::make_pair(std::string("終値"), std::string("144")));
+  EXPECT_EQ(MoveCross(0, 21, 50, draw), 2);
+  // Another stock of 10 bars, drawn from slot 30 on: nothing lies under x = 20.
+  Metrics.BarX0 = 30 * 8;
+  Metrics.DispStart = ChartSeries.DispStart = 30;
+  for (int i = 30; i < 40; ++i) SetBar(i, 500 + i, 510 + i, 490 + i, 505 + i, 2000);
+  EXPECT_EQ(MoveCross(1, 0, 0, draw), 30);
+  EXPECT_EQ(Lines()[4], std::make_pair(std::string("終値"), std::string("535")));
+  EXPECT_EQ(MoveCross(0, 13, 50, draw), -1);
+  EXPECT_EQ(Lines()[4], std::make_pair(std::string("終値"), std::string("535")));
+}
+
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -269,6 +271,50 @@ TEST_F(ScreeningGroups, PeriodsTheWindowCannotHoldNeverPass) {
     int32_t c[SCRE_SLOTS] = {};
     k.set(c);
     for (int s = 0; s < LastKabu; ++s) EXPECT_FALSE(ScreeningPasses(s, c)) << s;
+  }
+}
+
+// The radar's legend keeps clear of the hexagon and its 2-pixel outline, inside the area and
+// apart from the other labels, for fonts from 9 to 30 pixels: each label is a 9-pixel colour
+// mark and the page's three or four characters, a character as wide as the font is high.
+TEST(ScreeningRadarLegend, LabelsStayOutsideTheHexagonAtEveryFontSize) {
+  const int chars[SCRE_RADAR_PAGES] = {4, 3, 3, 4, 4, 3};
+  for (int px = 9; px <= 30; ++px) {
+    SCOPED_TRACE(px);
+    int w[SCRE_RADAR_PAGES];
+    for (int k = 0; k < SCRE_RADAR_PAGES; ++k) w[k] = 9 + chars[k] * px;
+    const int h = px + px / 4 + 1;
+    const RadarLegend g = ScreRadarLegend(w, h);
+    EXPECT_GE(g.w, 150);
+    EXPECT_GE(g.h, 130);
+    const int v[SCRE_RADAR_PAGES] = {30, 30, 30, 30, 30, 30};
+    const RadarShape r = ScreRadarShape(g.w, g.h, v);
+    // The farthest a pixel centre lies outside one of the hexagon's edge lines.
+    auto outside = [&](double x, double y) {
+      double most = -1e9;
+      for (int e = 0; e < SCRE_RADAR_PAGES; ++e) {
+        const RadarPoint a = r.corner[e], b = r.corner[(e + 1) % SCRE_RADAR_PAGES];
+        const double ex = b.x - a.x, ey = b.y - a.y, len = std::hypot(ex, ey);
+        const double side = (ex * (y - a.y) - ey * (x - a.x)) / len;
+        const double centre = (ex * (r.centre.y - a.y) - ey * (r.centre.x - a.x)) / len;
+        most = std::max(most, centre > 0 ? -side : side);
+      }
+      return most;
+    };
+    for (int k = 0; k < SCRE_RADAR_PAGES; ++k) {
+      const RadarPoint at = g.at[k];
+      EXPECT_GE(at.x, 0) << k;
+      EXPECT_GE(at.y, 0) << k;
+      EXPECT_LE(at.x + w[k], g.w) << k;
+      EXPECT_LE(at.y + h, g.h) << k;
+      for (int y = at.y; y < at.y + h; ++y)
+        for (int x = at.x; x < at.x + w[k]; ++x) ASSERT_GE(outside(x + 0.5, y + 0.5), 2.0) << k << " at " << x << "," << y;
+      for (int j = k + 1; j < SCRE_RADAR_PAGES; ++j) {
+        const RadarPoint b = g.at[j];
+        const bool apart = at.x + w[k] <= b.x || b.x + w[j] <= at.x || at.y + h <= b.y || b.y + h <= at.y;
+        EXPECT_TRUE(apart) << k << " and " << j;
+      }
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "chart/chart_picture.h"
+#include "chart/ui/chart_renderer.h"
 #include "chart/ui/chart_window.h"
 #include "chart/ui/cross_window.h"
 #include "platform/command_dispatch.h"
@@ -23,7 +24,7 @@ bool CaptureChart(HostImage* out) {
   ChartWidget* view = TheChartWidget();
   if (!view || view->width() <= 0 || view->height() <= 0) return false;
   QImage img = view->Image();
-  if (img.isNull() || img.size() != view->size()) img = view->grab().toImage();
+  if (img.isNull() || img.size() != view->size() * DeviceScale(view)) img = view->grab().toImage();
   img = img.convertToFormat(QImage::Format_RGB32);
   if (img.isNull()) return false;
   out->width = img.width();

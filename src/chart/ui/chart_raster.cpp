@@ -3,8 +3,19 @@
 #include <algorithm>
 #include <cstdlib>
 
+int ChartScale(const QImage& image) {
+  const int s = qRound(image.devicePixelRatio());
+  return s < 1 ? 1 : s;
+}
+
 ChartRaster::ChartRaster(QImage* image)
-    : bits_(image->bits()), bpl_(image->bytesPerLine()), w_(image->width()), h_(image->height()) {}
+    : bits_(image->bits()),
+      bpl_(image->bytesPerLine()),
+      w_(image->width() / ChartScale(*image)),
+      h_(image->height() / ChartScale(*image)),
+      dw_(image->width()),
+      dh_(image->height()),
+      s_(ChartScale(*image)) {}
 
 void ChartRaster::FillRect(int left, int top, int right, int bottom, QRgb c) {
   if (left > right) std::swap(left, right);
@@ -14,6 +25,7 @@ void ChartRaster::FillRect(int left, int top, int right, int bottom, QRgb c) {
   right = std::min(right, w_);
   bottom = std::min(bottom, h_);
   if (left >= right || top >= bottom) return;
+  if (s_ != 1) left *= s_, top *= s_, right *= s_, bottom *= s_;
   for (int y = top; y < bottom; ++y) std::fill(row(y) + left, row(y) + right, c);
 }
 
@@ -27,10 +39,9 @@ void ChartRaster::Rectangle(int left, int top, int right, int bottom, QRgb pen, 
 }
 
 template <typename Plot>
-void ChartRaster::Walk(int x0, int y0, int x1, int y1, Plot plot) {
+void ChartRaster::Walk(int x0, int y0, int x1, int y1, int w, int h, Plot plot) {
   // Both ends beyond the same edge: nothing of the line is visible.
-  if ((x0 < 0 && x1 < 0) || (y0 < 0 && y1 < 0) || (x0 >= w_ && x1 >= w_) || (y0 >= h_ && y1 >= h_))
-    return;
+  if ((x0 < 0 && x1 < 0) || (y0 < 0 && y1 < 0) || (x0 >= w && x1 >= w) || (y0 >= h && y1 >= h)) return;
   const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
   const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
   int err = dx + dy;
@@ -48,10 +59,25 @@ void ChartRaster::Walk(int x0, int y0, int x1, int y1, Plot plot) {
   }
 }
 
+template <typename Plot>
+void ChartRaster::WalkScaled(int x0, int y0, int x1, int y1, int width, Plot plot) {
+  const int span = width * s_;
+  const bool flat = std::abs(x1 - x0) >= std::abs(y1 - y0);
+  int k = 0;
+  Walk(x0 * s_, y0 * s_, x1 * s_, y1 * s_, dw_, dh_, [&](int x, int y) {
+    for (int j = 0; j < span; ++j) {
+      const int px = flat ? x : x + j, py = flat ? y + j : y;
+      if (px >= 0 && py >= 0 && px < dw_ && py < dh_) plot(row(py) + px, k);
+    }
+    ++k;
+  });
+}
+
 void ChartRaster::Line(int x0, int y0, int x1, int y1, QRgb c) {
   if (y0 == y1) {  // the common case: grid and scale lines
     if (y0 < 0 || y0 >= h_ || x0 == x1) return;
     const int a = x0 < x1 ? x0 : x1 + 1, b = x0 < x1 ? x1 : x0 + 1;  // [a, b)
+    if (s_ != 1) return FillRect(a, y0, b, y0 + 1, c);
     const int l = std::max(a, 0), r = std::min(b, w_);
     if (l < r) std::fill(row(y0) + l, row(y0) + r, c);
     return;
@@ -59,17 +85,27 @@ void ChartRaster::Line(int x0, int y0, int x1, int y1, QRgb c) {
   if (x0 == x1) {
     if (x0 < 0 || x0 >= w_) return;
     const int a = y0 < y1 ? y0 : y1 + 1, b = y0 < y1 ? y1 : y0 + 1;
+    if (s_ != 1) return FillRect(x0, a, x0 + 1, b, c);
     const int t = std::max(a, 0), e = std::min(b, h_);
     for (int y = t; y < e; ++y) row(y)[x0] = c;
     return;
   }
-  Walk(x0, y0, x1, y1, [&](int x, int y) { Pixel(x, y, c); });
+  if (s_ != 1) return WalkScaled(x0, y0, x1, y1, 1, [c](QRgb* p, int) { *p = c; });
+  Walk(x0, y0, x1, y1, w_, h_, [&](int x, int y) { Pixel(x, y, c); });
 }
 
+// Dotted lines at device resolution: the pattern runs in logical pixels (s_ device steps
+// each) and carries on from the phase a previous segment left.
 void ChartRaster::DottedLine(int x0, int y0, int x1, int y1, QRgb c, QRgb background, int* phase) {
   int local = 0;
   int& k = phase ? *phase : local;
-  Walk(x0, y0, x1, y1, [&](int x, int y) {
+  if (s_ != 1) {
+    const int start = k * s_, period = 6 * s_, on = 3 * s_;
+    WalkScaled(x0, y0, x1, y1, 1, [&](QRgb* p, int step) { *p = (start + step) % period < on ? c : background; });
+    k = (k + std::max(std::abs(x1 - x0), std::abs(y1 - y0))) % 6;
+    return;
+  }
+  Walk(x0, y0, x1, y1, w_, h_, [&](int x, int y) {
     Pixel(x, y, (k % 6) < 3 ? c : background);
     k = (k + 1) % 6;
   });
@@ -78,7 +114,15 @@ void ChartRaster::DottedLine(int x0, int y0, int x1, int y1, QRgb c, QRgb backgr
 void ChartRaster::Dots(int x0, int y0, int x1, int y1, QRgb c, int* phase) {
   int local = 0;
   int& k = phase ? *phase : local;
-  Walk(x0, y0, x1, y1, [&](int x, int y) {
+  if (s_ != 1) {
+    const int start = k * s_, period = 6 * s_, on = 3 * s_;
+    WalkScaled(x0, y0, x1, y1, 1, [&](QRgb* p, int step) {
+      if ((start + step) % period < on) *p = c;
+    });
+    k = (k + std::max(std::abs(x1 - x0), std::abs(y1 - y0))) % 6;
+    return;
+  }
+  Walk(x0, y0, x1, y1, w_, h_, [&](int x, int y) {
     if ((k % 6) < 3) Pixel(x, y, c);
     k = (k + 1) % 6;
   });
@@ -86,10 +130,11 @@ void ChartRaster::Dots(int x0, int y0, int x1, int y1, QRgb c, int* phase) {
 
 void ChartRaster::XorLine(int x0, int y0, int x1, int y1, QRgb c, int width) {
   const QRgb mask = c & 0x00FFFFFFu;
+  if (s_ != 1) return WalkScaled(x0, y0, x1, y1, width, [mask](QRgb* p, int) { *p ^= mask; });
   // A wide pen as a span across the line's main direction, so that every pixel is
   // inverted once and drawing the line again restores it.
   const bool flat = std::abs(x1 - x0) >= std::abs(y1 - y0);
-  Walk(x0, y0, x1, y1, [&](int x, int y) {
+  Walk(x0, y0, x1, y1, w_, h_, [&](int x, int y) {
     for (int j = 0; j < width; ++j) {
       const int px = flat ? x : x + j, py = flat ? y + j : y;
       if (px >= 0 && py >= 0 && px < w_ && py < h_) row(py)[px] ^= mask;
@@ -99,8 +144,12 @@ void ChartRaster::XorLine(int x0, int y0, int x1, int y1, QRgb c, int width) {
 
 void ChartRaster::XorDottedLine(int x0, int y0, int x1, int y1, QRgb c, QRgb background) {
   const QRgb on = c & 0x00FFFFFFu, off = background & 0x00FFFFFFu;
+  if (s_ != 1) {
+    const int period = 6 * s_, lit = 3 * s_;
+    return WalkScaled(x0, y0, x1, y1, 1, [&](QRgb* p, int step) { *p ^= step % period < lit ? on : off; });
+  }
   int k = 0;
-  Walk(x0, y0, x1, y1, [&](int x, int y) {
+  Walk(x0, y0, x1, y1, w_, h_, [&](int x, int y) {
     if (x >= 0 && y >= 0 && x < w_ && y < h_) row(y)[x] ^= (k % 6) < 3 ? on : off;
     k = (k + 1) % 6;
   });

@@ -2,6 +2,11 @@
 // laid out for: a rectangle covers left <= x < right and top <= y < bottom (its right and
 // bottom edge are left out), a line leaves out its end point, dotted lines draw three
 // pixels on and three off with the gaps in the background colour, nothing is antialiased.
+//
+// Coordinates are the window's (logical) pixels. An image made for a high-density screen
+// (device pixel ratio 2, 3, ...) holds that many device pixels per logical pixel: every
+// rule is kept in logical pixels, and lines are walked at device resolution with a pen as
+// wide as one logical pixel, so they stay sharp instead of being a small picture blown up.
 #pragma once
 
 #include <QImage>
@@ -13,12 +18,19 @@ inline QRgb PixelOf(int32_t c) {
          static_cast<uint32_t>((c >> 16) & 0xFF);
 }
 
+// Device pixels per logical pixel of a chart image: its device pixel ratio as a whole
+// number, at least 1.
+int ChartScale(const QImage& image);
+
 class ChartRaster {
  public:
   explicit ChartRaster(QImage* image);
+  // The image's size in logical pixels.
   int Width() const { return w_; }
   int Height() const { return h_; }
+  int Scale() const { return s_; }
   void Pixel(int x, int y, QRgb c) {
+    if (s_ != 1) return FillRect(x, y, x + 1, y + 1, c);
     if (x >= 0 && y >= 0 && x < w_ && y < h_) row(y)[x] = c;
   }
   // Fills left <= x < right, top <= y < bottom (the corners in either order).
@@ -42,9 +54,18 @@ class ChartRaster {
 
  private:
   QRgb* row(int y) { return reinterpret_cast<QRgb*>(bits_ + static_cast<qsizetype>(y) * bpl_); }
+  // Walks the line's points from (x0, y0) up to, not including, (x1, y1) in pixels of
+  // the image, within bounds w x h.
   template <typename Plot>
-  void Walk(int x0, int y0, int x1, int y1, Plot plot);
+  static void Walk(int x0, int y0, int x1, int y1, int w, int h, Plot plot);
+  // Walks a logical line at device resolution: plot(x, y, k) gets the device point, the
+  // pen's span (s_ device pixels across the line's main direction starts there) and the
+  // step count k in logical pixels times s_.
+  template <typename Plot>
+  void WalkScaled(int x0, int y0, int x1, int y1, int width, Plot plot);
   uchar* bits_;
   qsizetype bpl_;
-  int w_, h_;
+  int w_, h_;    // logical size
+  int dw_, dh_;  // device size
+  int s_;        // device pixels per logical pixel
 };

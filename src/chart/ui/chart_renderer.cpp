@@ -554,8 +554,9 @@ void PaintChart(QImage* image, bool scale_hold) {
     ChartRaster r(image);
     r.FillRect(0, 0, r.Width(), r.Height(), PixelOf(Clr_ChartBackGround));
   }
-  // Layout, series, lines and scales.
-  PrepareChartPaint(image->width(), image->height(), scale_hold);
+  // Layout, series, lines and scales, in logical pixels.
+  const int scale = ChartScale(*image);
+  PrepareChartPaint(image->width() / scale, image->height() / scale, scale_hold);
   Canvas c(image, Metrics, ChartSeries);
   // Texts in Clr_ChartMoji on the background; the date axis.
   DrawDateAxis(c);
@@ -581,10 +582,19 @@ void PaintChart(QImage* image, bool scale_hold) {
   if (CrossCursorOn()) MoveCross(1, 0, 0, [image](int x, int y, bool v) { XorCrossHair(image, x, y, v); });
 }
 
-void PaintBuffered(QWidget* window, QImage* buffer, const std::function<void(QImage*)>& draw) {
+int DeviceScale(const QWidget* window) {
+  const int s = qRound(window->devicePixelRatioF());
+  return s < 1 ? 1 : s;
+}
+
+void PaintBuffered(QWidget* window, QImage* buffer, const std::function<void(QImage*)>& draw, bool device_pixels) {
   const QSize size = window->size();
   if (size.isEmpty()) return;
-  if (buffer->size() != size) *buffer = QImage(size, QImage::Format_RGB32);
+  const int s = device_pixels ? DeviceScale(window) : 1;
+  if (buffer->size() != size * s || ChartScale(*buffer) != s) {
+    *buffer = QImage(size * s, QImage::Format_RGB32);
+    buffer->setDevicePixelRatio(s);
+  }
   draw(buffer);
   QPainter p(window);
   p.drawImage(0, 0, *buffer);

@@ -96,7 +96,7 @@ bool ChartWidget::eventFilter(QObject* obj, QEvent* ev) {
 bool ChartWidget::ScaleHoldKeys() const { return ctrl_down_ && held_scroll_keys_ > 0; }
 
 void ChartWidget::paintEvent(QPaintEvent*) {
-  if (trend_only_ && image_.size() == size()) {
+  if (trend_only_ && image_.size() == size() * DeviceScale(this)) {
     trend_only_ = false;
     QPainter p(this);
     p.drawImage(0, 0, image_);
@@ -105,7 +105,7 @@ void ChartWidget::paintEvent(QPaintEvent*) {
   trend_only_ = false;
   if (BeginChartPaint()) {
     const bool hold = ScaleHoldKeys();
-    PaintBuffered(this, &image_, [hold](QImage* img) { PaintChart(img, hold); });
+    PaintBuffered(this, &image_, [hold](QImage* img) { PaintChart(img, hold); }, true);
     EndChartPaint();
   } else {
     QPainter p(this);

@@ -17,7 +17,8 @@ class ChartWidget final : public QWidget {
  public:
   explicit ChartWidget(QWidget* parent);
   ~ChartWidget() override;
-  // The memory image of the last paint.
+  // The memory image of the last paint, in the screen's device pixels (its device pixel
+  // ratio tells how many to a window pixel).
   const QImage& Image() const { return image_; }
   // Fills a menu with the chart menu's items and their check marks and greying.
   static void BuildChartMenu(QMenu* menu);

@@ -1,11 +1,14 @@
 #include "chart/ui/cross_window.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <algorithm>
 #include <cstring>
 
@@ -47,6 +50,21 @@ void SizeBox(QWidget* box, int n) {
   if (at.y() + box->height() > room.bottom() + 1) at.setY(std::max(room.top(), room.bottom() + 1 - box->height()));
   if (at.x() + box->width() > room.right() + 1) at.setX(std::max(room.left(), room.right() + 1 - box->width()));
   if (at != box->pos()) box->move(at);
+}
+
+// Shows the box, but not over a modal dialog (the settings sheet's font size makes a new
+// box while the sheet is open, and a box on top would cover its buttons): then it comes up
+// once the dialog has gone.
+void ShowOutsideModal(QWidget* box) {
+  auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+  if (!dialog || dialog == box->window()) {
+    box->show();
+    return;
+  }
+  // Queued: the dialog leaves the modal stack after its finished signal.
+  const auto again = [box] { QTimer::singleShot(0, box, [box] { ShowOutsideModal(box); }); };
+  QObject::connect(dialog, &QDialog::finished, box, again, Qt::SingleShotConnection);
+  QObject::connect(dialog, &QObject::destroyed, box, again, Qt::SingleShotConnection);
 }
 
 }  // namespace
@@ -162,7 +180,7 @@ void InstallCrossWindow(QWidget* owner) {
     }
     if (create && g_owner) {
       g_cross = new CrossWindow(g_owner);
-      g_cross->show();
+      ShowOutsideModal(g_cross);
     }
   };
   h.resize = [](int n) {

@@ -244,6 +244,7 @@ PntFgrWindow::PntFgrWindow(QWidget* owner, int mode) : QWidget(owner, Qt::Window
   PntFgrCaptureChart();
   if (mode == PNTFGR_MODE_FIGURE) CreateFigureControls();
   else CreateCompareControls();
+  FitControls();
   listener_ = ChartPainted.Add([this] {
     PntFgrCaptureChart();
     // Command 1 is posted: the window follows once the chart's paint is over.
@@ -255,6 +256,17 @@ PntFgrWindow::~PntFgrWindow() {
   ChartPainted.Remove(listener_);
   if (g_placement.read && !g_placement.read(this)) PRT("PntFgr画面配置位置取得失敗\n");
   if (g_window == this) g_window = nullptr;
+}
+
+void PntFgrWindow::FitControls() {
+  // The band's controls stand at fixed places; the window opens wide enough for all of
+  // them (the comparison's lists reach far beyond the default width), whatever width the
+  // saved placement held.
+  int right = 0;
+  for (const QWidget* c : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (c != draw_) right = std::max(right, c->geometry().right() + 1);
+  const int need = right + 10;
+  if (width() < need) resize(need, height());
 }
 
 void PntFgrWindow::CreateFigureControls() {

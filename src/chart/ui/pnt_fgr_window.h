@@ -76,6 +76,8 @@ class PntFgrWindow final : public QWidget {
  private:
   void CreateFigureControls();
   void CreateCompareControls();
+  // Widens the window to hold every control of its top band.
+  void FitControls();
   void RefreshLists();
   void FigureChoiceChanged();
   int mode_;

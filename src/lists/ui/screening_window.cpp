@@ -240,13 +240,30 @@ QIcon CheckIcon(bool on) {
 namespace {
 const QColor kPageColour[SCRE_RADAR_PAGES] = {QColor(255, 51, 0),   QColor(255, 0, 255),   QColor(255, 153, 0),
                                               QColor(204, 255, 0), QColor(102, 255, 102), QColor(0, 102, 255)};
-const QPoint kLabelAt[SCRE_RADAR_PAGES] = {{50, 4}, {90, 20}, {90, 100}, {50, 114}, {4, 100}, {4, 20}};
 QPoint Q(RadarPoint p) { return {p.x, p.y}; }
+constexpr int kMarkWidth = 9;  // the colour mark before a label's text, with its space
+
+QFont RadarFont() {
+  QFont font(u"ＭＳ 明朝"_qs);
+  font.setPixelSize(11);
+  font.setStyleStrategy(QFont::NoAntialias);
+  return font;
+}
+
+// The legend's places for the labels in the radar's font.
+RadarLegend LegendFor(const QFont& font) {
+  const QFontMetrics fm(font);
+  int w[SCRE_RADAR_PAGES];
+  for (int k = 0; k < SCRE_RADAR_PAGES; ++k)
+    w[k] = kMarkWidth + fm.horizontalAdvance(QString::fromUtf16(Pages()[k].row_text));
+  return ScreRadarLegend(w, fm.height());
+}
 }  // namespace
 
 ScreeningRadar::ScreeningRadar(QWidget* parent) : QWidget(parent) {
   setObjectName(u"1284"_qs);
-  setFixedSize(150, 130);
+  const RadarLegend legend = LegendFor(RadarFont());
+  setFixedSize(legend.w, legend.h);
 }
 
 void ScreeningRadar::SetValues(const int values[6]) {
@@ -278,16 +295,18 @@ void ScreeningRadar::Render() {
   }
   p.setPen(QColor(204, 204, 204));
   for (const RadarPoint& c : r.corner) p.drawLine(Q(r.centre), Q(c));
-  QFont font(u"ＭＳ 明朝"_qs);
-  font.setPixelSize(11);
-  font.setStyleStrategy(QFont::NoAntialias);
+  // The legend around the hexagon: five 1-pixel strokes of the page's colour, then its name.
+  const QFont font = RadarFont();
+  const QFontMetrics fm(font);
+  const RadarLegend legend = LegendFor(font);
   p.setFont(font);
   for (int k = 0; k < SCRE_RADAR_PAGES; ++k) {
-    const QPoint at = kLabelAt[k];
+    const QPoint at = Q(legend.at[k]);
+    const int mark = at.y() + (fm.height() - 5) / 2;
     p.setPen(kPageColour[k]);
-    for (int i = 0; i < 5; ++i) p.drawLine(at.x(), at.y() + 3 + i, at.x() + 6, at.y() + 3 + i);
+    for (int i = 0; i < 5; ++i) p.drawLine(at.x(), mark + i, at.x() + 6, mark + i);
     p.setPen(Qt::black);
-    p.drawText(at.x() + 9, at.y() + 10, QString::fromUtf16(Pages()[k].row_text));
+    p.drawText(at.x() + kMarkWidth, at.y() + fm.ascent(), QString::fromUtf16(Pages()[k].row_text));
   }
 }
 

@@ -344,8 +344,9 @@ class NetworkPageWidget final : public Page {
     auto* tl = new QVBoxLayout(timer);
     tl->addWidget(auto_ = CheckBox(timer, "1197", "タイマー更新を行う", p.auto_dl));
     auto* note = new QLabel(Text("Kivoraを起動したままにしておくと１７：００－１９：００の間に株価を自動的に"
-                                 "ダウンロードして更新を行います。\n\n更新時刻は起動するたびに毎回変わり指定できません。"
-                                 "これはアクセス集中によるサーバへの負荷を軽減するためです。"),
+                                 "ダウンロードして更新を行います。\n\n更新時刻は起動するたびと更新のたびに毎回変わります。"
+                                 "これはアクセス集中によるサーバへの負荷を軽減するためです。"
+                                 "下の欄で次回の更新時刻だけを変えられます。"),
                             timer);
     note->setWordWrap(true);
     tl->addWidget(note);

@@ -75,7 +75,12 @@ bool SaveScreenshot(const QString& file, bool main_only, QWidget* over = nullptr
   // Drawn from the bottom: the main window first, the dialog of the moment last.
   std::stable_partition(windows.begin(), windows.end(), [](QWidget* w) { return w == MainWnd(); });
   if (over) std::stable_partition(windows.begin(), windows.end(), [over](QWidget* w) { return w != over; });
-  QImage canvas(area.size(), QImage::Format_RGB32);
+  // At the screens' own density: on a high-density screen the picture holds every device
+  // pixel the windows drew.
+  qreal ratio = 1.0;
+  for (QWidget* w : windows) ratio = std::max(ratio, w->devicePixelRatioF());
+  QImage canvas(area.size() * ratio, QImage::Format_RGB32);
+  canvas.setDevicePixelRatio(ratio);
   canvas.fill(Qt::darkGray);
   QPainter p(&canvas);
   for (QWidget* w : windows) p.drawPixmap(w->geometry().topLeft() - area.topLeft(), w->grab());

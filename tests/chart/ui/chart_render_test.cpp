@@ -6,12 +6,14 @@
 #include <QMenu>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "../chart_fixture.h"
 #include "chart/chart_series.h"
 #include "chart/ui/chart_raster.h"
 #include "chart/ui/chart_window.h"
+#include "chart/ui/cross_window.h"
 #include "chart/view_shihyo.h"
 #include "db/trading_calendar.h"
 #include "platform/hooks.h"
@@ -378,6 +380,66 @@ TEST(ChartRasterRules, RectanglesAndLinesLeaveOutTheirEnds) {
   EXPECT_NE(img, before);
   r.XorLine(1, 1, 18, 12, 0xFF00FFFFu, 2);
   EXPECT_EQ(img, before);
+}
+
+// On a screen of twice the density the chart is drawn in device pixels: the same layout
+// (every 2 x 2 block of lines, bars and fills is the 1x pixel there), hard edges (no colour
+// that the 1x picture lacks, so nothing is blended), one-pixel lines two device pixels wide,
+// and texts drawn at twice the font size rather than blown up (their 2 x 2 blocks are not
+// all uniform, which a 1x picture scaled up would be). XOR drawing still undoes itself.
+TEST_F(ChartRender, TwiceTheDensityDrawsInDevicePixels) {
+  StandardStock();
+  std::vector<ChartText> log1, log2;
+  const QImage one = Paint(760, 500, &log1);
+  QImage two(1520, 1000, QImage::Format_RGB32);
+  two.setDevicePixelRatio(2);
+  SetChartTextLog(&log2);
+  PaintChart(&two);
+  SetChartTextLog(nullptr);
+  ASSERT_EQ(log1.size(), log2.size());
+  for (size_t k = 0; k < log1.size(); ++k) {
+    EXPECT_EQ(log1[k].text, log2[k].text);
+    EXPECT_EQ(QPoint(log1[k].x, log1[k].y), QPoint(log2[k].x, log2[k].y)) << log1[k].text.toStdString();
+  }
+  std::set<QRgb> colours1, colours2;
+  int same = 0, blocks = 0, text_blocks = 0, detailed = 0;
+  const QRgb text = C(Clr_ChartMoji);
+  for (int y = 0; y < 500; ++y)
+    for (int x = 0; x < 760; ++x) {
+      colours1.insert(one.pixel(x, y));
+      const QRgb q[4] = {two.pixel(2 * x, 2 * y), two.pixel(2 * x + 1, 2 * y), two.pixel(2 * x, 2 * y + 1),
+                         two.pixel(2 * x + 1, 2 * y + 1)};
+      for (QRgb c : q) colours2.insert(c);
+      const bool uniform = q[0] == q[1] && q[0] == q[2] && q[0] == q[3];
+      ++blocks;
+      same += uniform && q[0] == one.pixel(x, y);
+      if (std::count(q, q + 4, text) > 0) {
+        ++text_blocks;
+        detailed += !uniform;
+      }
+    }
+  for (QRgb c : colours2) EXPECT_TRUE(colours1.count(c)) << std::hex << c;
+  EXPECT_GT(same, blocks * 95 / 100);
+  EXPECT_GT(text_blocks, 1000);
+  EXPECT_GT(detailed, text_blocks / 4);
+  // The wick of bar 46 (high 1650, body from 1300 to 1320): exactly columns 2x and 2x + 1.
+  const int x = Centre(46), y = PriceY(Metrics, 1500);
+  EXPECT_EQ(one.pixel(x, y), C(Clr_Ashisen));
+  for (int dy = 0; dy < 2; ++dy) {
+    EXPECT_NE(two.pixel(2 * x - 1, 2 * y + dy), C(Clr_Ashisen));
+    EXPECT_EQ(two.pixel(2 * x, 2 * y + dy), C(Clr_Ashisen));
+    EXPECT_EQ(two.pixel(2 * x + 1, 2 * y + dy), C(Clr_Ashisen));
+    EXPECT_NE(two.pixel(2 * x + 2, 2 * y + dy), C(Clr_Ashisen));
+  }
+  const QImage before = two.copy();
+  ChartRaster r(&two);
+  EXPECT_EQ(r.Width(), 760);
+  XorCrossHair(&two, 300, 200, true);
+  r.XorLine(10, 30, 500, 260, C(Clr_TrendLine), 2);
+  EXPECT_NE(two, before);
+  r.XorLine(10, 30, 500, 260, C(Clr_TrendLine), 2);
+  XorCrossHair(&two, 300, 200, true);
+  EXPECT_EQ(two, before);
 }
 
 }  // namespace

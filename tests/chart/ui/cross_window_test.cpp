@@ -3,6 +3,7 @@
 #include "chart/ui/cross_window.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
@@ -202,5 +203,26 @@ TEST_F(CrossWindowTest, ItsOwnMenuSwitchesTheCursorOff) {
   }
 }
 
-}  // namespace
+// A price box made while a modal dialog is open (the settings sheet's font size) stays hidden
+// under it, so it never covers the dialog's buttons, and comes up once the dialog has gone.
+TEST_F(CrossWindowTest, ABoxMadeUnderAModalDialogShowsWhenTheDialogCloses) {
+  ScriptedHost host;
+  MainWindow w;
+  w.show();
+  QDialog dialog(&w);
+  bool hidden = false;
+  QTimer::singleShot(0, &dialog, [&] {
+    OnCommand(IDM_CROSS_CURSOR);
+    ASSERT_NE(TheCrossWindow(), nullptr);
+    hidden = !TheCrossWindow()->isVisible();
+    dialog.accept();
+  });
+  dialog.exec();
+  EXPECT_TRUE(hidden);
+  ASSERT_NE(TheCrossWindow(), nullptr);
+  for (int i = 0; i < 100 && !TheCrossWindow()->isVisible(); ++i) QCoreApplication::processEvents();
+  EXPECT_TRUE(TheCrossWindow()->isVisible());
+  EXPECT_EQ(CrossView, 1);
+}
 
+}  // namespace

@@ -84,15 +84,22 @@ TEST_F(PntFgrWindowTest, CommandsOpenSwitchAndCloseWithTheirCheckMarks) {
   EXPECT_TRUE(OpenPntFgrWindow()->windowTitle().startsWith(u"チャートの比較（対数表示）"_qs));
   // Its placement is kept when it closes, and the commands that change prices close it.
   OpenPntFgrWindow()->move(210, 130);
-  OpenPntFgrWindow()->resize(640, 480);
+  OpenPntFgrWindow()->resize(796, 480);
   CloseToolWindows();
   EXPECT_EQ(OpenPntFgrWindow(), nullptr);
   EXPECT_EQ(PntFgrWinPos.left, 210);
   EXPECT_EQ(PntFgrWinPos.bottom - PntFgrWinPos.top, 480);
   OnCommand(IDM_COMPARE);
   ASSERT_NE(OpenPntFgrWindow(), nullptr);
-  EXPECT_EQ(OpenPntFgrWindow()->size(), QSize(640, 480));
-  EXPECT_EQ(OpenPntFgrWindow()->DrawArea()->geometry(), QRect(0, 60, 640, 420));
+  EXPECT_EQ(OpenPntFgrWindow()->size(), QSize(796, 480));
+  EXPECT_EQ(OpenPntFgrWindow()->DrawArea()->geometry(), QRect(0, 60, 796, 420));
+  // A placement too narrow for the band's controls is widened to hold them.
+  OpenPntFgrWindow()->resize(400, 480);
+  CloseToolWindows();
+  OnCommand(IDM_COMPARE);
+  ASSERT_NE(OpenPntFgrWindow(), nullptr);
+  EXPECT_GE(OpenPntFgrWindow()->width(), 780);
+  EXPECT_EQ(OpenPntFgrWindow()->height(), 480);
   w.close();
   EXPECT_EQ(OpenPntFgrWindow(), nullptr);
 }
@@ -141,6 +148,9 @@ TEST_F(PntFgrWindowTest, ComparisonLinesInputsAndSimilarityLists) {
   OnCommand(IDM_COMPARE);
   PntFgrWindow* cw = OpenPntFgrWindow();
   ASSERT_NE(cw, nullptr);
+  // It opens wide enough for every control of its band.
+  for (const QWidget* c : cw->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    EXPECT_LE(c->geometry().right(), cw->width() - 1) << c->metaObject()->className();
   cw->resize(800, 500);
   QImage img = Follow(cw);
   // Only the chart's stock: one blue line; the solid 100 % line.

@@ -9,8 +9,10 @@
 #include <QProcess>
 #include <QThread>
 #include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <unistd.h>
 
 #include "platform/command_dispatch.h"
@@ -367,6 +369,43 @@ TEST(MainWindowProcess, UnattendedRunClosesModalDialogs) {
       EXPECT_EQ(ReadFileBytes(dir.File(DB_FILE)), db);
     }
   }
+}
+
+// Under QT_SCALE_FACTOR=2 a screenshot holds the chart in device pixels: twice the size, and
+// in the chart's rows no colour the 1x picture lacks there (hard edges, nothing scaled up
+// smoothly) while texts show detail finer than a 1x pixel (a 1x picture blown up would
+// have only uniform 2 x 2 blocks).
+TEST(MainWindowProcess, ScreenshotAtScaleTwoIsDrawnInDevicePixels) {
+  TempDir dir;
+  WriteFixtureDatabase(3, 300);
+  QImage shots[2];
+  for (int scale : {1, 2}) {
+    VurnProcess vurn(dir.path());
+    QProcessEnvironment env = vurn.p.processEnvironment();
+    env.insert(u"QT_SCALE_FACTOR"_qs, QString::number(scale));
+    vurn.p.setProcessEnvironment(env);
+    const QString file = QString::fromStdString(dir.File("s" + std::to_string(scale) + ".png"));
+    ASSERT_TRUE(vurn.Start({u"--screenshot"_qs, file, u"--size"_qs, u"640x480"_qs}));
+    ASSERT_TRUE(vurn.p.waitForFinished(60000));
+    ASSERT_EQ(vurn.p.exitCode(), 0) << vurn.p.readAllStandardError().toStdString();
+    shots[scale - 1] = QImage(file).convertToFormat(QImage::Format_RGB32);
+  }
+  ASSERT_EQ(shots[0].size(), QSize(640, 480));
+  ASSERT_EQ(shots[1].size(), QSize(1280, 960));
+  // Rows well inside the chart, below the tool bar and above the scroll bar.
+  std::set<QRgb> colours;
+  for (int y = 200; y < 400; ++y)
+    for (int x = 0; x < 640; ++x) colours.insert(shots[0].pixel(x, y));
+  int foreign = 0, detailed = 0;
+  for (int y = 400; y < 800; y += 2)
+    for (int x = 0; x < 1280; x += 2) {
+      const QImage& two = shots[1];
+      const QRgb q[4] = {two.pixel(x, y), two.pixel(x + 1, y), two.pixel(x, y + 1), two.pixel(x + 1, y + 1)};
+      for (QRgb c : q) foreign += colours.count(c) == 0;
+      detailed += !(q[0] == q[1] && q[0] == q[2] && q[0] == q[3]);
+    }
+  EXPECT_EQ(foreign, 0);
+  EXPECT_GT(detailed, 200);
 }
 
 // --print-pdf prints the chart as the print command does, to a PDF, without a dialog; a PDF
