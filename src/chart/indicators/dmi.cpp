@@ -70,10 +70,8 @@ int CalcDMI(const DispSeries& ds, int ashi, int n, IndicatorLine* out) {
     minus->value[i] = mdi;
     dx[i] = pdi + mdi != 0 ? std::fabs(pdi - mdi) / (pdi + mdi) * 100 : 0;
   }
-  for (int i = f + N; i <= sp.end; ++i) {
-    double s = 0;
-    for (int k = i - N + 1; k <= i; ++k) s += dx[k];
-    adx->value[i] = s / N;
-  }
+  static double sum[MAX_DATE];
+  WindowSums(dx, N, f + N, sp.end, sum);
+  for (int i = f + N; i <= sp.end; ++i) adx->value[i] = sum[i] / N;
   return DMI_LINES;
 }
