@@ -222,34 +222,37 @@ int MakeWeekMonthBars(const Hiashi& h, Shuashi& weeks, Tsukiashi& months) {
   if (!any) return weeks.end;
   const Runs& week_runs = RunsOf(g_week_runs, DayWeek, WeekTableBuilds());
   const Runs& month_runs = RunsOf(g_month_runs, DayMonth, MonthTableBuilds());
-  // One pass over the days: each day's values go into its week and its month, which are
-  // written out on their last day.
+  // One pass over the days, in stretches that lie inside one week and one month: each
+  // stretch's totals go into its week and its month, which are written out on their last day.
   int w = DayWeek[first], m = DayMonth[first];
   int week_start = first, week_end = std::min(last, week_runs.first[w + 1] - 1);
   int month_start = first, month_end = std::min(last, month_runs.first[m + 1] - 1);
   int32_t wh = -2147483647, wl = 2147483647, mh = -2147483647, ml = 2147483647;
   int64_t wv = 0, mv = 0, ms = 0, mb = 0;
-  for (int d = first; d <= last; ++d) {
-    const int32_t hi = Decode(h.high[d]), lo = Decode(h.low[d]), vol = Decode(h.deki[d]);
-    wh = std::max(wh, hi);
-    wl = std::min(wl, lo);
-    wv += vol;
-    mh = std::max(mh, hi);
-    ml = std::min(ml, lo);
-    mv += vol;
-    ms += Decode(h.margin_sell[d]);
-    mb += Decode(h.margin_buy[d]);
-    if (d == week_end) {
-      PutWeek(h, week_start, d, wh, wl, wv, weeks.bar[w]);
+  for (int d = first; d <= last;) {
+    const int end = std::min(week_end, month_end);
+    int32_t hi = -2147483647, lo = 2147483647;
+    int64_t vol = 0, sell = 0, buy = 0;
+    for (; d <= end; ++d) {
+      hi = std::max(hi, Decode(h.high[d]));
+      lo = std::min(lo, Decode(h.low[d]));
+      vol += Decode(h.deki[d]);
+      sell += Decode(h.margin_sell[d]);
+      buy += Decode(h.margin_buy[d]);
+    }
+    wh = std::max(wh, hi), wl = std::min(wl, lo), wv += vol;
+    mh = std::max(mh, hi), ml = std::min(ml, lo), mv += vol, ms += sell, mb += buy;
+    if (end == week_end) {
+      PutWeek(h, week_start, end, wh, wl, wv, weeks.bar[w]);
       ++w;
-      week_start = d + 1;
+      week_start = end + 1;
       week_end = std::min(last, week_runs.first[w + 1] - 1);
       wh = -2147483647, wl = 2147483647, wv = 0;
     }
-    if (d == month_end) {
-      PutMonth(h, month_start, d, mh, ml, mv, ms, mb, months, m);
+    if (end == month_end) {
+      PutMonth(h, month_start, end, mh, ml, mv, ms, mb, months, m);
       ++m;
-      month_start = d + 1;
+      month_start = end + 1;
       month_end = std::min(last, month_runs.first[m + 1] - 1);
       mh = -2147483647, ml = 2147483647, mv = ms = mb = 0;
     }
