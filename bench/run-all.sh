@@ -130,7 +130,7 @@ while IFS='|' read -r prog figure baseline goal what; do
     printf '%-62s %11s %11s %9s %8s  %s\n' "$what" "-" "-" "-" "$goal" "not measured (see $prog.log)"
     continue
   fi
-  ratio=$(awk -v a="$fig" -v b="$base" 'BEGIN { printf "%.1fx", b > 0 ? a / b : 0 }')
+  ratio=$(awk -v a="$fig" -v b="$base" 'BEGIN { printf "%.1fx", (b > 0 ? a / b : 0) }')
   status=""
   case $goal in
     -) ;;
