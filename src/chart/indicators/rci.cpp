@@ -82,10 +82,22 @@ int64_t RankDistance(int b0, int n, RciWork& w) {
       const int date = BarOf(key[r]) - b0;
       take(r, w.loc[date], date);
     } else {
-      for (int k = 0; k < m; ++k) w.held[k] = w.loc[BarOf(key[r + k]) - b0];
-      OrderPlaces(w.held, m, w.taken);
+      // The group is in date order. An entry dated before the group's first place has been
+      // moved on from its date; without any such entry every one still stands at its date,
+      // so the places are in order already.
+      int moved = 0;
       for (int k = 0; k < m; ++k) {
-        const int q = w.taken[k];
+        const int date = BarOf(key[r + k]) - b0;
+        w.held[k] = w.loc[date];
+        moved += date < r;
+      }
+      const Index* order = w.held;
+      if (moved > 0) {
+        OrderPlaces(w.held, m, w.taken);
+        order = w.taken;
+      }
+      for (int k = 0; k < m; ++k) {
+        const int q = order[k];
         take(r + k, q, w.at[q]);
       }
     }
