@@ -122,6 +122,42 @@ void BM_PaintAll(benchmark::State& state) {
   AllOff();
 }
 
+// The RCI pane alone with the longest windows the settings accept (999 and 1000 bars, two
+// different windows), at a candle spacing of 12 (the daily default) or 4 (the narrowest,
+// the most bars). Mode 0: the first paint of the stock's data (a close of the last day
+// changes before each paint, so nothing computed before is reused); 1: a repaint; 2: a
+// scroll step and its paint.
+void BM_PaintRciLargest(benchmark::State& state) {
+  SetUpStock();
+  const int mode = static_cast<int>(state.range(2));
+  const int saved[2] = {RCI[0], RCI[1]}, saved_haba = CandleHaba[0];
+  RCI[0] = 999;
+  RCI[1] = SHIHYO_WINDOW_MAX;
+  CandleHaba[0] = static_cast<int>(state.range(3));
+  ChartOnStartup();
+  fViewRCI = 1;
+  RebuildViewShihyo();
+  ReRangeChart();
+  QImage img(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), QImage::Format_RGB32);
+  ScrollPos[0] = MAX_DATE - 1 - (mode == 2 ? 100 : 0);
+  PaintChart(&img);
+  uint16_t& last_close = WorkHiashi()->close[MAX_DATE - 1];
+  const uint16_t close = last_close;
+  int k = 0;
+  for (auto _ : state) {
+    if (mode == 0) last_close = static_cast<uint16_t>(close + (++k % 2 ? 8 : 0));  // one yen up, then back
+    if (mode == 2) ChartScroll(k++ % 2 ? VK_RIGHT : VK_LEFT);
+    PaintChart(&img);
+    benchmark::DoNotOptimize(img.constBits());
+  }
+  last_close = close;
+  fViewRCI = 0;
+  RCI[0] = saved[0];
+  RCI[1] = saved[1];
+  CandleHaba[0] = saved_haba;
+  ChartOnStartup();
+}
+
 void BM_BaselineFill(benchmark::State& state) {
   QImage img(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), QImage::Format_RGB32);
   unsigned c = 0;
@@ -160,6 +196,13 @@ BENCHMARK(BM_PaintAll)
     ->Args({3840, 2160, 1})
     ->Iterations(1)
     ->Repetitions(100)
+    ->ComputeStatistics("p95", P95)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintRciLargest)
+    ->ArgsProduct({{3840}, {2160}, {0, 1, 2}, {12, 4}})
+    ->Iterations(1)
+    ->Repetitions(50)
     ->ComputeStatistics("p95", P95)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);

@@ -25,24 +25,32 @@
 namespace {
 
 // A random walk in whole yen, so long windows hold many equal closes as real prices do.
+std::unique_ptr<DispSeries> RandomWalk(unsigned seed) {
+  auto s = std::make_unique<DispSeries>();
+  std::mt19937 rng(seed);
+  int close = 1500;
+  for (int i = 0; i < MAX_DATE; ++i) {
+    const int open = close;
+    close = std::max(50, close + static_cast<int>(rng() % 41) - 20);
+    s->open[i] = open;
+    s->close[i] = close;
+    s->high[i] = std::max(open, close) + static_cast<int>(rng() % 15);
+    s->low[i] = std::min(open, close) - static_cast<int>(rng() % 15);
+    s->deki[i] = 1000 + static_cast<int>(rng() % 2000000);
+  }
+  s->FirstData = s->DispStart = 0;
+  s->DispEnd = s->LastData = MAX_DATE - 1;
+  return s;
+}
+
 const DispSeries& Series() {
-  static std::unique_ptr<DispSeries> ds = [] {
-    auto s = std::make_unique<DispSeries>();
-    std::mt19937 rng(2816);
-    int close = 1500;
-    for (int i = 0; i < MAX_DATE; ++i) {
-      const int open = close;
-      close = std::max(50, close + static_cast<int>(rng() % 41) - 20);
-      s->open[i] = open;
-      s->close[i] = close;
-      s->high[i] = std::max(open, close) + static_cast<int>(rng() % 15);
-      s->low[i] = std::min(open, close) - static_cast<int>(rng() % 15);
-      s->deki[i] = 1000 + static_cast<int>(rng() % 2000000);
-    }
-    s->FirstData = s->DispStart = 0;
-    s->DispEnd = s->LastData = MAX_DATE - 1;
-    return s;
-  }();
+  static std::unique_ptr<DispSeries> ds = RandomWalk(2816);
+  return *ds;
+}
+
+// Another stock's series, for runs that must not find anything computed before.
+const DispSeries& Other() {
+  static std::unique_ptr<DispSeries> ds = RandomWalk(7203);
   return *ds;
 }
 
@@ -104,6 +112,15 @@ void BM_AllDefaults(benchmark::State& state) {
 }
 BENCHMARK(BM_AllDefaults)->Unit(benchmark::kMicrosecond);
 
+// The same, the stock changing at every run (two stocks in turn), so that nothing is
+// taken from the previous run's results.
+void BM_AllDefaultsCold(benchmark::State& state) {
+  const Periods p = {12, 8, 12, 9, 14, 14, 5, 15, 5, 20, 9, 15, 26, 9};
+  int k = 0;
+  for (auto _ : state) ComputeAll(++k % 2 ? Other() : Series(), p);
+}
+BENCHMARK(BM_AllDefaultsCold)->Unit(benchmark::kMicrosecond);
+
 // The largest periods that still draw on this series: the whole history (base period at its
 // limit of 101).
 void BM_LargestPeriods(benchmark::State& state) {
@@ -122,11 +139,13 @@ void BM_WorstPeriods(benchmark::State& state) {
 }
 BENCHMARK(BM_WorstPeriods)->Unit(benchmark::kMicrosecond);
 
-// RCI alone by window, to find its most expensive window.
+// RCI alone by window, to find its most expensive window (both lines of the same window;
+// two stocks in turn, as above, so that every run computes).
 void BM_RciWindow(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
+  int k = 0;
   for (auto _ : state) {
-    CalcRCI(Series(), 1, n, n, Out().data());
+    CalcRCI(++k % 2 ? Other() : Series(), 1, n, n, Out().data());
     benchmark::DoNotOptimize(Out()[0].value[MAX_DATE - 1]);
   }
 }

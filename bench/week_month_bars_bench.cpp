@@ -84,6 +84,19 @@ void BM_BuildWeekMonthBars(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildWeekMonthBars)->Unit(benchmark::kMillisecond);
 
+// Both series of every stock in one pass over its record (as the screening data is built).
+void BM_BuildWeekMonthBarsTogether(benchmark::State& state) {
+  Database& db = Db();
+  for (auto _ : state) {
+    for (int s = 0; s < MAX_KABU; ++s) {
+      MakeWeekMonthBars(db.records[s], shuashi, tsukiashi);
+      benchmark::ClobberMemory();
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * int64_t{MAX_KABU} * int64_t{sizeof(Hiashi)});
+}
+BENCHMARK(BM_BuildWeekMonthBarsTogether)->Unit(benchmark::kMillisecond);
+
 // What a pass over the database costs: read each record, then build both series from it.
 void BM_ReadAndBuild(benchmark::State& state) {
   Database& db = Db();

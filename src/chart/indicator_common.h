@@ -43,3 +43,8 @@ void SetLineRange(IndicatorLine* line, int from, int to);
 // every window lies inside the array. O(to - from + n) without branches on the data.
 void SlidingHighest(const int32_t* x, int n, int from, int to, int32_t* out);
 void SlidingLowest(const int32_t* x, int n, int from, int to, int32_t* out);
+
+// out[i] = x[i - n + 1] + ... + x[i] for i = from ... to, added in that order from 0 as a
+// plain loop over each window would, so every sum has the same bits; the windows are
+// summed side by side, which the compiler vectorises. Every window lies inside x.
+void WindowSums(const double* x, int n, int from, int to, double* out);

@@ -112,3 +112,14 @@ void SlidingHighest(const int32_t* x, int n, int from, int to, int32_t* out) {
 void SlidingLowest(const int32_t* x, int n, int from, int to, int32_t* out) {
   Sliding(x, n, from, to, out, [](int32_t a, int32_t b) { return a < b ? a : b; });
 }
+
+void WindowSums(const double* x, int n, int from, int to, double* out) {
+  if (from > to) return;
+  const int count = to - from + 1;
+  double* __restrict s = out + from;
+  for (int i = 0; i < count; ++i) s[i] = 0;
+  for (int j = 0; j < n; ++j) {
+    const double* __restrict v = x + from - n + 1 + j;
+    for (int i = 0; i < count; ++i) s[i] += v[i];
+  }
+}

@@ -82,97 +82,186 @@ void CopyName(char (&dst)[32], const char (&src)[32]) {
 
 }  // namespace
 
-int MakeShuashi(const Hiashi& h, Shuashi& out) {
+namespace {
+
+// The days of the calendar's weeks or months: run k (a week or month number) covers the
+// days first[k] ... first[k + 1] - 1. Rebuilt when the calendar tables are, so that the
+// builders look up the calendar once per week or month, not once per day. The two entries
+// after the last run hold the day after the calendar.
+struct Runs {
+  int builds = -1;
+  int32_t first[MAX_DATE + 2];
+};
+Runs g_week_runs, g_month_runs;
+
+const Runs& RunsOf(Runs& runs, const int16_t* run_of_day, int builds) {
+  if (runs.builds == builds) return runs;
+  const int n = std::clamp(LastDate, 0, MAX_DATE);
+  int k = -1;
+  for (int d = 0; d < n; ++d)
+    if (run_of_day[d] != k) runs.first[k = run_of_day[d]] = d;
+  runs.first[k + 1] = runs.first[k + 2] = n;
+  runs.builds = builds;
+  return runs;
+}
+
+// Prepares out for a build: name and code, and false (out emptied) for a record without
+// prices; otherwise first and last day, with everything outside their weeks cleared.
+bool BeginWeeks(const Hiashi& h, Shuashi& out, int* first, int* last) {
   EnsureWeekTable();
   CopyName(out.name, h.name);
   out.code = h.code;
-  int first, last;
-  if (!DayRange(h, &first, &last)) {
+  if (!DayRange(h, first, last)) {
     ClearWeeks(out, 1, 0);
     out.start = LastWeek + 1;
     out.end = LastWeek;
-    return out.end;
+    return false;
   }
   // Every week from the first to the last is written whole below.
-  ClearWeeks(out, DayWeek[first], DayWeek[last]);
-  int w = DayWeek[first];
-  ShuashiBar* b = &out.bar[w];
-  int32_t hi = -2147483647, lo = 2147483647;
-  // Integer totals: exact, and equal to the floating sums (far below 2^53).
-  int64_t vol = 0;
-  int days = 0;
-  auto finish = [&](int last_day) {
-    b->high = hi;
-    b->low = lo;
-    b->close = Decode(h.close[last_day]);
-    b->deki = Double_to_Int(static_cast<double>(vol));
-    b->margin_sell = Decode(h.margin_sell[last_day]);
-    b->margin_buy = Decode(h.margin_buy[last_day]);
-    b->days = static_cast<uint8_t>(days);
-  };
-  b->date = nikkei_date[first];
-  b->open = Decode(h.open[first]);
-  for (int d = first; d <= last; ++d) {
-    if (DayWeek[d] != w) {
-      finish(d - 1);
-      w = DayWeek[d];
-      b = &out.bar[w];
-      b->date = nikkei_date[d];
-      b->open = Decode(h.open[d]);
-      hi = -2147483647, lo = 2147483647, vol = 0, days = 0;
-    }
-    hi = std::max(hi, Decode(h.high[d]));
-    lo = std::min(lo, Decode(h.low[d]));
-    vol += Decode(h.deki[d]);
-    ++days;
+  ClearWeeks(out, DayWeek[*first], DayWeek[*last]);
+  return true;
+}
+
+bool BeginMonths(const Hiashi& h, Tsukiashi& out, int* first, int* last) {
+  EnsureMonthTable();
+  if (!DayRange(h, first, last)) {
+    ClearMonths(out, 1, 0);
+    out.first_month = static_cast<int16_t>(MonthNum);
+    out.last_month = static_cast<int16_t>(MonthNum - 1);
+    return false;
   }
-  finish(last);
-  out.start = DayWeek[first];
-  out.end = w;
+  ClearMonths(out, DayMonth[*first], DayMonth[*last]);
+  return true;
+}
+
+// A week of days a ... b with its extremes and volume total: the first day's date and
+// open, the last day's close and balances.
+void PutWeek(const Hiashi& h, int a, int b, int32_t hi, int32_t lo, int64_t vol, ShuashiBar& bar) {
+  bar.date = nikkei_date[a];
+  bar.open = Decode(h.open[a]);
+  bar.high = hi;
+  bar.low = lo;
+  bar.close = Decode(h.close[b]);
+  bar.deki = Double_to_Int(static_cast<double>(vol));  // integer totals are exact (far below 2^53)
+  bar.margin_sell = Decode(h.margin_sell[b]);
+  bar.margin_buy = Decode(h.margin_buy[b]);
+  bar.days = static_cast<uint8_t>(b - a + 1);
+}
+
+// A month likewise; its balances are the means of its days.
+void PutMonth(const Hiashi& h, int a, int b, int32_t hi, int32_t lo, int64_t vol, int64_t sell, int64_t buy,
+              Tsukiashi& out, int m) {
+  const int n = b - a + 1;
+  out.open[m] = Decode(h.open[a]);
+  out.high[m] = hi;
+  out.low[m] = lo;
+  out.close[m] = Decode(h.close[b]);
+  out.deki[m] = Double_to_Int(static_cast<double>(vol));
+  out.deki_sum[m] = static_cast<double>(vol);
+  out.margin_sell[m] = Double_to_Int(static_cast<double>(sell) / n);
+  out.margin_buy[m] = Double_to_Int(static_cast<double>(buy) / n);
+}
+
+// The weeks of the days first ... last, each week's days in one run.
+void FillWeeks(const Hiashi& h, int first, int last, Shuashi& out) {
+  const Runs& runs = RunsOf(g_week_runs, DayWeek, WeekTableBuilds());
+  const int w0 = DayWeek[first], w1 = DayWeek[last];
+  for (int w = w0; w <= w1; ++w) {
+    const int a = std::max(first, runs.first[w]), b = std::min(last, runs.first[w + 1] - 1);
+    int32_t hi = -2147483647, lo = 2147483647;
+    int64_t vol = 0;
+    for (int d = a; d <= b; ++d) {
+      hi = std::max(hi, Decode(h.high[d]));
+      lo = std::min(lo, Decode(h.low[d]));
+      vol += Decode(h.deki[d]);
+    }
+    PutWeek(h, a, b, hi, lo, vol, out.bar[w]);
+  }
+  out.start = w0;
+  out.end = w1;
+}
+
+// The months likewise.
+void FillMonths(const Hiashi& h, int first, int last, Tsukiashi& out) {
+  const Runs& runs = RunsOf(g_month_runs, DayMonth, MonthTableBuilds());
+  const int m0 = DayMonth[first], m1 = DayMonth[last];
+  for (int m = m0; m <= m1; ++m) {
+    const int a = std::max(first, runs.first[m]), b = std::min(last, runs.first[m + 1] - 1);
+    int32_t hi = -2147483647, lo = 2147483647;
+    int64_t vol = 0, sell = 0, buy = 0;
+    for (int d = a; d <= b; ++d) {
+      hi = std::max(hi, Decode(h.high[d]));
+      lo = std::min(lo, Decode(h.low[d]));
+      vol += Decode(h.deki[d]);
+      sell += Decode(h.margin_sell[d]);
+      buy += Decode(h.margin_buy[d]);
+    }
+    PutMonth(h, a, b, hi, lo, vol, sell, buy, out, m);
+  }
+  out.first_month = static_cast<int16_t>(m0);
+  out.last_month = static_cast<int16_t>(m1);
+}
+
+}  // namespace
+
+int MakeShuashi(const Hiashi& h, Shuashi& out) {
+  int first, last;
+  if (BeginWeeks(h, out, &first, &last)) FillWeeks(h, first, last, out);
   return out.end;
 }
 
 void MakeTsukiashi(const Hiashi& h, Tsukiashi& out) {
-  EnsureMonthTable();
   int first, last;
-  if (!DayRange(h, &first, &last)) {
-    ClearMonths(out, 1, 0);
-    out.first_month = static_cast<int16_t>(MonthNum);
-    out.last_month = static_cast<int16_t>(MonthNum - 1);
-    return;
-  }
-  ClearMonths(out, DayMonth[first], DayMonth[last]);
-  int m = DayMonth[first];
-  int32_t hi = -2147483647, lo = 2147483647;
-  int64_t vol = 0, sell = 0, buy = 0;
-  int days = 0;
-  auto finish = [&](int last_day) {
-    out.high[m] = hi;
-    out.low[m] = lo;
-    out.close[m] = Decode(h.close[last_day]);
-    out.deki[m] = Double_to_Int(static_cast<double>(vol));
-    out.deki_sum[m] = static_cast<double>(vol);
-    out.margin_sell[m] = Double_to_Int(static_cast<double>(sell) / days);
-    out.margin_buy[m] = Double_to_Int(static_cast<double>(buy) / days);
-  };
-  out.open[m] = Decode(h.open[first]);
-  for (int d = first; d <= last; ++d) {
-    if (DayMonth[d] != m) {
-      finish(d - 1);
-      m = DayMonth[d];
-      out.open[m] = Decode(h.open[d]);
-      hi = -2147483647, lo = 2147483647, vol = sell = buy = 0, days = 0;
+  if (BeginMonths(h, out, &first, &last)) FillMonths(h, first, last, out);
+}
+
+int MakeWeekMonthBars(const Hiashi& h, Shuashi& weeks, Tsukiashi& months) {
+  int first, last;
+  const bool any = BeginWeeks(h, weeks, &first, &last);
+  BeginMonths(h, months, &first, &last);
+  if (!any) return weeks.end;
+  const Runs& week_runs = RunsOf(g_week_runs, DayWeek, WeekTableBuilds());
+  const Runs& month_runs = RunsOf(g_month_runs, DayMonth, MonthTableBuilds());
+  // One pass over the days, in stretches that lie inside one week and one month: each
+  // stretch's totals go into its week and its month, which are written out on their last day.
+  int w = DayWeek[first], m = DayMonth[first];
+  int week_start = first, week_end = std::min(last, week_runs.first[w + 1] - 1);
+  int month_start = first, month_end = std::min(last, month_runs.first[m + 1] - 1);
+  int32_t wh = -2147483647, wl = 2147483647, mh = -2147483647, ml = 2147483647;
+  int64_t wv = 0, mv = 0, ms = 0, mb = 0;
+  for (int d = first; d <= last;) {
+    const int end = std::min(week_end, month_end);
+    int32_t hi = -2147483647, lo = 2147483647;
+    int64_t vol = 0, sell = 0, buy = 0;
+    for (; d <= end; ++d) {
+      hi = std::max(hi, Decode(h.high[d]));
+      lo = std::min(lo, Decode(h.low[d]));
+      vol += Decode(h.deki[d]);
+      sell += Decode(h.margin_sell[d]);
+      buy += Decode(h.margin_buy[d]);
     }
-    hi = std::max(hi, Decode(h.high[d]));
-    lo = std::min(lo, Decode(h.low[d]));
-    vol += Decode(h.deki[d]);
-    sell += Decode(h.margin_sell[d]);
-    buy += Decode(h.margin_buy[d]);
-    ++days;
+    wh = std::max(wh, hi), wl = std::min(wl, lo), wv += vol;
+    mh = std::max(mh, hi), ml = std::min(ml, lo), mv += vol, ms += sell, mb += buy;
+    if (end == week_end) {
+      PutWeek(h, week_start, end, wh, wl, wv, weeks.bar[w]);
+      ++w;
+      week_start = end + 1;
+      week_end = std::min(last, week_runs.first[w + 1] - 1);
+      wh = -2147483647, wl = 2147483647, wv = 0;
+    }
+    if (end == month_end) {
+      PutMonth(h, month_start, end, mh, ml, mv, ms, mb, months, m);
+      ++m;
+      month_start = end + 1;
+      month_end = std::min(last, month_runs.first[m + 1] - 1);
+      mh = -2147483647, ml = 2147483647, mv = ms = mb = 0;
+    }
   }
-  finish(last);
-  out.first_month = static_cast<int16_t>(DayMonth[first]);
-  out.last_month = static_cast<int16_t>(m);
+  weeks.start = DayWeek[first];
+  weeks.end = DayWeek[last];
+  months.first_month = static_cast<int16_t>(DayMonth[first]);
+  months.last_month = static_cast<int16_t>(DayMonth[last]);
+  return weeks.end;
 }
 
 namespace {

@@ -56,3 +56,5 @@ void ResetAshiCache();
 // previously built series is. Returns out.end.
 int MakeShuashi(const Hiashi& h, Shuashi& out);
 void MakeTsukiashi(const Hiashi& h, Tsukiashi& out);
+// Both, reading the record once (batch work that needs both series).
+int MakeWeekMonthBars(const Hiashi& h, Shuashi& weeks, Tsukiashi& months);

@@ -74,12 +74,11 @@ void BuildMoveAve(int s, const Hiashi& h) {
   FillLadder(MoveAveTable[MA_DAILY][s], closes, n);
 
   n = 0;
-  MakeShuashi(h, g_weeks);
+  MakeWeekMonthBars(h, g_weeks, g_months);
   for (int w = g_weeks.start; w <= g_weeks.end; ++w) closes[n++] = g_weeks.bar[w].close;
   FillLadder(MoveAveTable[MA_WEEKLY][s], closes, n);
 
   n = 0;
-  MakeTsukiashi(h, g_months);
   for (int m = g_months.first_month; m <= g_months.last_month; ++m) closes[n++] = g_months.close[m];
   FillLadder(MoveAveTable[MA_MONTHLY][s], closes, n);
 }

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <random>
+
 #include "series_fixture.h"
 
 namespace {
@@ -49,6 +53,57 @@ TEST(Kakakutai, OnlyShownBarsAndDegenerateRanges) {
   auto bad = SeriesOfBars(0, {{103, 108, 105, 600}});
   CalcKakakutai(*bad, 100, 140, &k);
   EXPECT_DOUBLE_EQ(k.band[2], 300);
+}
+
+// Every bar against every band, as the bands were totalled before the search for the
+// bands a bar reaches: the reference for the test below.
+void KakakutaiBefore(const DispSeries& ds, int min_low, int max_high, double* band) {
+  const double f = (static_cast<double>(max_high) - min_low) / KAKAKUTAI_BANDS;
+  for (int b = 0; b < KAKAKUTAI_BANDS; ++b) band[b] = 0;
+  for (int i = std::max(ds.DispStart, ds.FirstData); i <= ds.DispEnd; ++i) {
+    double lo = ds.low[i], hi = ds.high[i];
+    if (hi < lo) std::swap(lo, hi);
+    const double v = ds.deki[i];
+    for (int b = 0; b < KAKAKUTAI_BANDS; ++b) {
+      const double bl = min_low + b * f, bh = min_low + (b + 1) * f;
+      double t = bl <= lo && lo <= bh ? lo : 0;
+      double u = bl <= hi && hi <= bh ? hi : 0;
+      if (lo < bl && hi > bh) {
+        u = bh;
+        t = bl;
+      }
+      if (t + u != 0) band[b] += ((u != 0 ? u : bh) - (t != 0 ? t : bl) + 1) / (hi - lo + 1) * v;
+    }
+  }
+}
+
+// The same totals to the last bit: bars inside, across, on the bounds of and outside the
+// price range, damaged bars (high below low), empty days (all 0), zero volumes; price
+// ranges whose bands are not whole numbers, of height 0, upside down and huge.
+TEST(Kakakutai, SameBitsAsBeforeTable) {
+  std::mt19937 rng(32);
+  std::vector<FixtureBar> bars;
+  for (int i = 0; i < 600; ++i) {
+    const int lo = 80 + static_cast<int>(rng() % 200), hi = lo + static_cast<int>(rng() % (i % 7 == 0 ? 90 : 12));
+    FixtureBar b{hi, lo, lo, static_cast<int>(rng() % 5000)};
+    if (i % 23 == 0) std::swap(b.high, b.low);  // damaged
+    if (i % 31 == 0) b = {0, 0, 0, 0};           // no trading
+    if (i % 37 == 0) b.volume = 0;
+    bars.push_back(b);
+  }
+  auto ds = SeriesOfBars(0, bars);
+  struct Range {
+    int min_low, max_high;
+  } const ranges[] = {{100, 140}, {80, 300}, {97, 263}, {150, 150}, {300, 80}, {0, 7}, {-50, 2000000000}, {120, 121}};
+  for (const Range& r : ranges)
+    for (int start : {0, 250}) {
+      ds->DispStart = start;
+      double want[KAKAKUTAI_BANDS];
+      KakakutaiBefore(*ds, r.min_low, r.max_high, want);
+      KakakutaiBands got;
+      CalcKakakutai(*ds, r.min_low, r.max_high, &got);
+      EXPECT_EQ(std::memcmp(want, got.band, sizeof want), 0) << r.min_low << " ... " << r.max_high << " from " << start;
+    }
 }
 
 }  // namespace

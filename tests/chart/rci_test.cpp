@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+#include <string>
 #include <random>
 #include <utility>
 
+#include "rci_reference.h"
 #include "series_fixture.h"
 
 namespace {
@@ -79,6 +83,64 @@ TEST(Rci, SameAsSelectionSortOnPlateaus) {
     for (int i = n - 1; i < int(closes.size()); ++i) {
       std::vector<int> w(closes.begin() + i - n + 1, closes.begin() + i + 1);
       ASSERT_NEAR(out[0].value[i], NaiveRci(w), 1e-9) << "n " << n << " bar " << i;
+    }
+  }
+}
+
+// The line as the ranking before the single-pass replay computed it: NO_VALUE outside the
+// usual range of its window, the reference's value inside.
+void ExpectSameAsBefore(const DispSeries& ds, int n, const IndicatorLine& got, const std::string& what) {
+  std::vector<double> want(LINE_VALUE_COUNT, NO_VALUE);
+  const int from = ds.DispStart - n > ds.FirstData ? ds.DispStart : ds.FirstData + n - 1;
+  if (from <= ds.DispEnd) rci_reference::RciLine(ds.close, n, from, ds.DispEnd, want.data());
+  ASSERT_EQ(std::memcmp(want.data(), got.value, sizeof(double) * LINE_VALUE_COUNT), 0) << what;
+}
+
+// Every window and every bar the chart may ask for, with the same bits as before: random
+// walks in whole yen (ties everywhere), a few closes only (large groups, beyond the
+// counting rank's 16 entries), plateaus, zero closes, distinct closes; windows from 2 to
+// longer than the series; each shown range computed cold, then scrolled, grown and with a
+// close changed, which the kept results must notice.
+TEST(Rci, SameBitsAsBeforeTable) {
+  std::mt19937 rng(32);
+  struct Kind {
+    const char* name;
+    std::function<int(int, int)> close;  // (bar, previous close)
+  };
+  const Kind kinds[] = {
+      {"walk", [&](int, int c) { return std::max(50, c + static_cast<int>(rng() % 41) - 20); }},
+      {"few closes", [&](int, int) { return 100 + static_cast<int>(rng() % 3); }},
+      {"plateaus", [&](int i, int c) { return i % 40 == 0 ? c + static_cast<int>(rng() % 5) - 2 : c; }},
+      {"zeros", [&](int, int) { return rng() % 3 ? static_cast<int>(rng() % 8) : 0; }},
+      {"distinct", [&](int i, int) { return static_cast<int>(rng() % 1000) * 4096 + i; }},
+  };
+  for (const Kind& kind : kinds) {
+    const int first = 3, len = 260;
+    std::vector<int> closes(len);
+    int c = 1000;
+    for (int i = 0; i < len; ++i) closes[i] = c = kind.close(i, c);
+    auto ds = SeriesOfCloses(first, closes);
+    auto out = Lines(RCI_LINES);
+    for (int n : {2, 3, 8, 17, 40, 129, len - 1, len, len + 5}) {
+      const std::string what = std::string(kind.name) + " n " + std::to_string(n);
+      const int last = first + len - 1;
+      struct View {
+        int start, end;
+      } views[] = {{first, last}, {first + 150, last}, {first + 149, last - 1}, {first + 90, last - 30},
+                   {first + 200, last}, {first, last}};
+      for (const View& v : views) {
+        ds->DispStart = v.start;
+        ds->DispEnd = v.end;
+        CalcRCI(*ds, 1, 12, n, out.data());
+        ExpectSameAsBefore(*ds, n, out[1], what + " shown " + std::to_string(v.start));
+        CalcRCI(*ds, 1, n, n, out.data());  // both lines alike
+        ExpectSameAsBefore(*ds, n, out[0], what + " short");
+        ExpectSameAsBefore(*ds, n, out[1], what + " long");
+      }
+      ds->close[last - 5] += 1;  // a changed close inside the kept windows
+      CalcRCI(*ds, 1, 12, n, out.data());
+      ExpectSameAsBefore(*ds, n, out[1], what + " changed close");
+      ds->close[last - 5] -= 1;
     }
   }
 }

@@ -17,6 +17,7 @@
 #include "db/price_model.h"
 #include "db/trading_calendar.h"
 #include "platform/diagnostics.h"
+#include "week_month_reference.h"
 
 namespace {
 
@@ -226,6 +227,51 @@ TEST_F(Bars, AgreeWithBarsComputedFromDailyRecords) {
       EXPECT_EQ(end, shuashi.end);
       ExpectWeeksMatch(h);
       ExpectMonthsMatch(h);
+    }
+  }
+}
+
+// The run-by-run builders, alone and together, give the same bytes as the builders before
+// them for records of every shape: whole calendar, listed mid-week, a single day, prices
+// cut short by the calendar, zero closes and zero days inside the range, no prices at all,
+// start and end beyond the calendar; on a full calendar, a short one ending mid-week and
+// a sparse one; each built over the previous stock's series, as the batch builders do.
+TEST_F(Bars, SameBytesAsBeforeTable) {
+  static Shuashi want_w, got_w, both_w;
+  static Tsukiashi want_m, got_m, both_m;
+  const std::vector<int32_t> full = Weekdays(20150105, MAX_DATE, {20150101, 20160101, 20170102});
+  std::vector<int32_t> sparse;
+  for (size_t k = 0; k < full.size() && sparse.size() < 400; k += 3 + k % 5) sparse.push_back(full[k]);
+  const std::vector<int32_t> calendars[] = {full, {full.begin(), full.begin() + 33}, sparse};
+  struct Shape {
+    int start, end;
+    bool zero_closes, zero_days;
+  } const shapes[] = {{0, MAX_DATE - 1, false, false}, {2, 2, false, false},    {17, 1200, true, false},
+                      {900, MAX_DATE + 40, false, true}, {-30, 25, true, true}, {40, 60, false, false},
+                      {300, 200, false, false},        {5000, 6000, false, false}};
+  std::mt19937 rng(32);
+  for (size_t c = 0; c < std::size(calendars); ++c) {
+    SetCalendar(calendars[c]);
+    std::memset(&want_w, 0, sizeof want_w), std::memset(&got_w, 0, sizeof got_w), std::memset(&both_w, 0, sizeof both_w);
+    std::memset(&want_m, 0, sizeof want_m), std::memset(&got_m, 0, sizeof got_m), std::memset(&both_m, 0, sizeof both_m);
+    for (const Shape& s : shapes) {
+      SCOPED_TRACE(testing::Message() << "calendar " << c << " days " << s.start << ".." << s.end);
+      Hiashi& h = Stock(std::max(s.start, 0), std::min(s.end, MAX_DATE - 1), static_cast<unsigned>(rng()));
+      h.start = s.start;
+      h.end = s.end;
+      for (int d = std::max(s.start, 0); d <= std::min(s.end, MAX_DATE - 1); ++d) {
+        if (s.zero_closes && rng() % 4 == 0) h.close[d] = 0;
+        if (s.zero_days && rng() % 6 == 0) h.open[d] = h.high[d] = h.low[d] = h.close[d] = h.deki[d] = 0;
+      }
+      const int want_end = week_month_reference::MakeShuashi(h, want_w);
+      week_month_reference::MakeTsukiashi(h, want_m);
+      EXPECT_EQ(MakeShuashi(h, got_w), want_end);
+      MakeTsukiashi(h, got_m);
+      EXPECT_EQ(MakeWeekMonthBars(h, both_w, both_m), want_end);
+      EXPECT_EQ(std::memcmp(&got_w, &want_w, sizeof want_w), 0);
+      EXPECT_EQ(std::memcmp(&both_w, &want_w, sizeof want_w), 0);
+      EXPECT_EQ(std::memcmp(&got_m, &want_m, sizeof want_m), 0);
+      EXPECT_EQ(std::memcmp(&both_m, &want_m, sizeof want_m), 0);
     }
   }
 }

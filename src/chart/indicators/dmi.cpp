@@ -32,35 +32,24 @@ int CalcDMI(const DispSeries& ds, int ashi, int n, IndicatorLine* out) {
   SetLineRange(adx, f + N, sp.end);
   if (f > sp.end) return DMI_LINES;
 
+  // Each bar's moves first, in a loop without branches on the data; then their window sums
+  // (integers, so sliding them is exact).
   const int32_t *h = ds.high, *l = ds.low, *c = ds.close;
-  struct Move {
-    int64_t up, dn, tr;
-  };
-  auto move = [&](int k) {
-    int64_t up = std::max<int64_t>(static_cast<int64_t>(h[k]) - h[k - 1], 0);
-    int64_t dn = std::max<int64_t>(static_cast<int64_t>(l[k - 1]) - l[k], 0);
-    if (up > dn)
-      dn = 0;
-    else if (up < dn)
-      up = 0;
-    else
-      up = dn = 0;
-    const int64_t tr =
-        std::max({static_cast<int64_t>(h[k]) - l[k], static_cast<int64_t>(h[k]) - c[k - 1],
-                  static_cast<int64_t>(c[k - 1]) - l[k]});
-    return Move{up, dn, tr};
-  };
-  int64_t P = 0, M = 0, T = 0;
-  for (int k = f - N + 1; k <= f; ++k) {
-    const Move m = move(k);
-    P += m.up, M += m.dn, T += m.tr;
+  static int64_t up[MAX_DATE], dn[MAX_DATE], tr[MAX_DATE];
+  for (int k = f - N + 1; k <= sp.end; ++k) {
+    const int64_t u = std::max<int64_t>(static_cast<int64_t>(h[k]) - h[k - 1], 0);
+    const int64_t d = std::max<int64_t>(static_cast<int64_t>(l[k - 1]) - l[k], 0);
+    up[k] = u > d ? u : 0;  // only the larger move counts, neither when they are equal
+    dn[k] = d > u ? d : 0;
+    tr[k] = std::max({static_cast<int64_t>(h[k]) - l[k], static_cast<int64_t>(h[k]) - c[k - 1],
+                      static_cast<int64_t>(c[k - 1]) - l[k]});
   }
+  int64_t P = 0, M = 0, T = 0;
+  for (int k = f - N + 1; k < f; ++k) P += up[k], M += dn[k], T += tr[k];
   static double dx[MAX_DATE];
   for (int i = f; i <= sp.end; ++i) {
-    if (i > f) {
-      const Move a = move(i), b = move(i - N);
-      P += a.up - b.up, M += a.dn - b.dn, T += a.tr - b.tr;
-    }
+    P += up[i], M += dn[i], T += tr[i];
+    if (i > f) P -= up[i - N], M -= dn[i - N], T -= tr[i - N];
     double pdi = 0, mdi = 0;
     if (T != 0) {
       pdi = (static_cast<double>(P) / N) / (static_cast<double>(T) / N) * 100;
@@ -70,10 +59,8 @@ int CalcDMI(const DispSeries& ds, int ashi, int n, IndicatorLine* out) {
     minus->value[i] = mdi;
     dx[i] = pdi + mdi != 0 ? std::fabs(pdi - mdi) / (pdi + mdi) * 100 : 0;
   }
-  for (int i = f + N; i <= sp.end; ++i) {
-    double s = 0;
-    for (int k = i - N + 1; k <= i; ++k) s += dx[k];
-    adx->value[i] = s / N;
-  }
+  static double sum[MAX_DATE];
+  WindowSums(dx, N, f + N, sp.end, sum);
+  for (int i = f + N; i <= sp.end; ++i) adx->value[i] = sum[i] / N;
   return DMI_LINES;
 }

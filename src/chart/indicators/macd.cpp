@@ -57,10 +57,10 @@ int CalcMACD(const DispSeries& ds, int ashi, int a, int b, int g, bool with_hist
   ExpAverage(ds, sp, b, eb);
   for (int i = m0; i <= sp.end; ++i) mv[i] = ea[i] - eb[i];
   for (int i = std::max(m0, sp.start); i <= sp.end; ++i) macd->value[i] = mv[i];
+  static double sums[MAX_DATE];
+  WindowSums(mv, g, std::max(s0, sp.start), sp.end, sums);
   for (int i = std::max(s0, sp.start); i <= sp.end; ++i) {
-    double s = 0;
-    for (int k = i - g + 1; k <= i; ++k) s += mv[k];
-    const double signal = s / g;
+    const double signal = sums[i] / g;
     sig->value[i] = signal;
     if (hist) hist->value[i] = mv[i] - signal;
   }

@@ -14,13 +14,20 @@ int CalcPsycho(const DispSeries& ds, int ashi, int n, IndicatorLine* out) {
   SetLineRange(line, from, sp.end);
   if (from > sp.end) return PSYCHO_LINES;
 
+  // Each change's direction first (without branches on the data), then the window's
+  // balance of rises and falls, then the values, vectorised.
   const int32_t* c = ds.close;
-  auto sign = [c](int k) { return c[k] > c[k - 1] ? 1 : (c[k] < c[k - 1] ? -1 : 0); };
-  int balance = 0;  // rises minus falls over the window
-  for (int k = from - N + 1; k <= from; ++k) balance += sign(k);
+  static int32_t sign[MAX_DATE];
+  static double balance[MAX_DATE];
+  for (int k = from - N + 1; k <= sp.end; ++k) sign[k] = (c[k] > c[k - 1]) - (c[k] < c[k - 1]);
+  int b = 0;
+  for (int k = from - N + 1; k < from; ++k) b += sign[k];
   for (int i = from; i <= sp.end; ++i) {
-    if (i > from) balance += sign(i) - sign(i - N);
-    line->value[i] = balance * 50.0 / N + 50;
+    b += sign[i];
+    if (i > from) b -= sign[i - N];
+    balance[i] = b;
   }
+  double* value = line->value;
+  for (int i = from; i <= sp.end; ++i) value[i] = balance[i] * 50.0 / N + 50;
   return PSYCHO_LINES;
 }

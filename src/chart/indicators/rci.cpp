@@ -1,96 +1,107 @@
 #include "chart/indicators/rci.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "chart/indicator_common.h"
 
 // The ranking follows the selection sort exactly, but without its n^2 search. The sort
-// takes the closes from the highest down, and within one close the entries in the order of
-// the places they hold when that close's turn comes; while a close waits for its turn, its
-// entries move only when one stands at the front and is swapped away to the place of the
-// entry taken. So each group of equal closes keeps the places of its entries in a list
-// (updated in O(1) per swap through each entry's slot), and sorts that list when its turn
-// comes. The order by close comes from a sorted list kept across the sliding windows.
+// takes the closes from the highest down; within one close it takes the entries in the
+// order of the places they hold when that close's turn comes, and none of them moves
+// during that turn. So the sort is replayed place by place: the entry taken at place p is
+// the next of its close's group by place, and the entry standing at p moves to the place
+// it leaves. The order by close comes from a sorted list kept across the sliding windows.
+//
+// How equal closes end up depends on every swap before their turn, so a window's distance
+// is not a small change of the previous window's: each window is replayed in one pass.
+// What the chart asks for again (a repaint, a scroll step) is taken from the last result
+// for the same closes.
 
 namespace {
 
-// Places, ranks and dates are below MAX_DATE and fit 16 bits, which keeps the work arrays
-// in the first-level cache.
+// Places and dates are below MAX_DATE and fit 16 bits, which keeps the work arrays in the
+// first-level cache.
 using Index = uint16_t;
 static_assert(MAX_DATE <= 65536);
 
+// The sort key of a bar: higher closes first, then earlier bars.
+uint64_t KeyOf(int32_t close, int bar) {
+  const uint32_t order = ~(static_cast<uint32_t>(close) ^ 0x80000000u);
+  return static_cast<uint64_t>(order) << 32 | static_cast<uint32_t>(bar);
+}
+uint32_t CloseOrder(uint64_t key) { return static_cast<uint32_t>(key >> 32); }
+int BarOf(uint64_t key) { return static_cast<int>(static_cast<uint32_t>(key)); }
+
 struct RciWork {
-  int ord[MAX_DATE];      // window entries (bar indices) by close, highest first, then by bar
-  Index place[MAX_DATE];  // per rank: the place of an entry of that rank's group
-  Index slot[MAX_DATE];   // per date position: where in `place` its entry's place is kept
-  Index group[MAX_DATE];  // per rank: the first rank of its group
-  Index size[MAX_DATE];   // per group (at its first rank): its number of entries
-  Index at[MAX_DATE];     // per place: the date position of the entry standing there
+  uint64_t key[MAX_DATE];  // the window's bars in sort order
+  Index at[MAX_DATE];      // per place: the date position of the entry standing there
+  Index loc[MAX_DATE];     // per date position: the place its entry stands at
+  Index iota[MAX_DATE];    // 0, 1, 2, ...: every entry at its date position
+  Index held[MAX_DATE];    // one group's places, in the group's key order
+  Index taken[MAX_DATE];   // the same places in the order the sort takes them
+  RciWork() {
+    for (int i = 0; i < MAX_DATE; ++i) iota[i] = static_cast<Index>(i);
+  }
 };
 
-inline void Order(Index* p, int i, int j) {
-  const Index a = p[i], b = p[j];
-  p[i] = a < b ? a : b;
-  p[j] = a < b ? b : a;
-}
-
-// Most groups hold two or three entries; those are put in order without branches.
-void SortPlaces(Index* p, int m) {
-  if (m <= 3) {
-    if (m == 3) Order(p, 1, 2);
-    Order(p, 0, 1);
-    if (m == 3) Order(p, 1, 2);
+// Puts the m places in ascending order into out. Groups are small (a few equal closes in a
+// window): counting each place's rank avoids the branches of a comparison sort.
+void OrderPlaces(const Index* in, int m, Index* out) {
+  if (m > 16) {
+    std::copy(in, in + m, out);
+    std::sort(out, out + m);
     return;
   }
-  if (m <= 16) {
-    for (int i = 1; i < m; ++i) {
-      const Index v = p[i];
-      int j = i;
-      for (; j > 0 && p[j - 1] > v; --j) p[j] = p[j - 1];
-      p[j] = v;
-    }
-    return;
+  for (int k = 0; k < m; ++k) {
+    int rank = 0;
+    for (int j = 0; j < m; ++j) rank += in[j] < in[k];
+    out[rank] = in[k];
   }
-  if (!std::is_sorted(p, p + m)) std::sort(p, p + m);
 }
 
-// Sum of squared differences between date position and place after the sort; ord holds
-// the window's bars b0 ... b0 + n - 1 in sort order.
-int64_t RankDistance(const int32_t* close, int b0, int n, RciWork& w) {
-  int gs = 0;
-  bool ties = false;
-  for (int r = 0; r < n; ++r) {
-    if (r == 0 || close[w.ord[r]] != close[w.ord[r - 1]]) {
-      gs = r;
-      w.size[r] = 0;
-    } else {
-      ties = true;
-    }
-    const int d = w.ord[r] - b0;
-    w.group[r] = static_cast<Index>(gs);
-    w.place[r] = static_cast<Index>(d);  // every entry starts at its date position
-    w.slot[d] = static_cast<Index>(r);
-    w.at[d] = static_cast<Index>(d);
-    ++w.size[gs];
-  }
+// Sum of squared differences between date position and place after the sort of the
+// window b0 ... b0 + n - 1, whose keys w.key holds in order.
+int64_t RankDistance(int b0, int n, RciWork& w) {
+  std::memcpy(w.at, w.iota, sizeof(Index) * static_cast<size_t>(n));
+  std::memcpy(w.loc, w.iota, sizeof(Index) * static_cast<size_t>(n));
+  const uint64_t* key = w.key;
   int64_t dist = 0;
-  if (!ties) {  // each entry ends at its rank
-    for (int r = 0; r < n; ++r) {
-      const int64_t diff = w.place[r] - r;
-      dist += diff * diff;
+  // The entry taken at place p stood at q; the entry standing at p goes there.
+  auto take = [&w, &dist](int p, int q, int date) {
+    const Index front = w.at[p];
+    w.at[q] = front;
+    w.loc[front] = static_cast<Index>(q);
+    const int64_t d = date - p;
+    dist += d * d;
+  };
+  for (int r = 0; r < n;) {
+    const uint32_t close = CloseOrder(key[r]);
+    int m = 1;
+    while (r + m < n && CloseOrder(key[r + m]) == close) ++m;
+    if (m == 1) {
+      const int date = BarOf(key[r]) - b0;
+      take(r, w.loc[date], date);
+    } else {
+      // The group is in date order. An entry dated before the group's first place has been
+      // moved on from its date; without any such entry every one still stands at its date,
+      // so the places are in order already.
+      int moved = 0;
+      for (int k = 0; k < m; ++k) {
+        const int date = BarOf(key[r + k]) - b0;
+        w.held[k] = w.loc[date];
+        moved += date < r;
+      }
+      const Index* order = w.held;
+      if (moved > 0) {
+        OrderPlaces(w.held, m, w.taken);
+        order = w.taken;
+      }
+      for (int k = 0; k < m; ++k) {
+        const int q = order[k];
+        take(r + k, q, w.at[q]);
+      }
     }
-    return dist;
-  }
-  for (int p = 0; p < n; ++p) {
-    if (w.group[p] == p && w.size[p] > 1) SortPlaces(w.place + p, w.size[p]);  // its turn
-    const int q = w.place[p];  // first place holding the highest remaining close
-    const int64_t diff = w.at[q] - p;
-    dist += diff * diff;
-    if (q != p) {
-      const Index front = w.at[p];  // the front entry moves to place q
-      w.place[w.slot[front]] = static_cast<Index>(q);
-      w.at[q] = front;
-    }
+    r += m;
   }
   return dist;
 }
@@ -100,40 +111,101 @@ double RciValue(int64_t dist, int n) {
   return ((1 - 6 * static_cast<double>(dist) / (nn * (nn * nn - 1))) * (-100) + 100) * 0.5;
 }
 
-void RciLine(const int32_t* close, int n, int from, int to, double* value) {
+RciWork& Work() {
   static RciWork w;  // about 40 KB; computations run on the chart's thread only
-  auto before = [close](int a, int b) {
-    return close[a] != close[b] ? close[a] > close[b] : a < b;
-  };
+  return w;
+}
+
+// The number of keys of the sorted list key[0 ... count - 1] below k: counted without
+// branches in a short list, searched in a long one.
+int KeysBelow(const uint64_t* key, int count, uint64_t k) {
+  if (count > 64) return static_cast<int>(std::lower_bound(key, key + count, k) - key);
+  int below = 0;
+  for (int r = 0; r < count; ++r) below += key[r] < k;
+  return below;
+}
+
+// value[i] for i = from ... to; every window lies inside the array.
+void RciRun(const int32_t* close, int n, int from, int to, double* value) {
+  RciWork& w = Work();
+  uint64_t* key = w.key;
   for (int i = from; i <= to; ++i) {
     const int b0 = i - n + 1;
     if (i == from) {
-      for (int r = 0; r < n; ++r) w.ord[r] = b0 + r;
-      std::sort(w.ord, w.ord + n, before);
-    } else {
-      int* gone = std::lower_bound(w.ord, w.ord + n, b0 - 1, before);
-      std::copy(gone + 1, w.ord + n, gone);
-      int* place = std::lower_bound(w.ord, w.ord + n - 1, i, before);
-      std::copy_backward(place, w.ord + n - 1, w.ord + n);
-      *place = i;
+      for (int r = 0; r < n; ++r) key[r] = KeyOf(close[b0 + r], b0 + r);
+      std::sort(key, key + n);
+    } else {  // the oldest bar leaves, bar i comes in
+      const uint64_t gone = KeyOf(close[b0 - 1], b0 - 1), k = KeyOf(close[i], i);
+      const int g = KeysBelow(key, n, gone);
+      const int p = KeysBelow(key, n, k) - (gone < k);  // its place once the old key has left
+      if (p >= g)
+        std::copy(key + g + 1, key + p + 1, key + g);
+      else
+        std::copy_backward(key + p, key + g, key + g + 1);
+      key[p] = k;
     }
-    value[i] = RciValue(RankDistance(close, b0, n, w), n);
+    // Without equal closes the sort leaves every entry at its rank.
+    int r = 0;
+    while (r + 1 < n && CloseOrder(key[r]) != CloseOrder(key[r + 1])) ++r;
+    int64_t dist = 0;
+    if (r + 1 < n) {
+      dist = RankDistance(b0, n, w);
+    } else {
+      for (int j = 0; j < n; ++j) {
+        const int64_t d = BarOf(key[j]) - b0 - j;
+        dist += d * d;
+      }
+    }
+    value[i] = RciValue(dist, n);
   }
+}
+
+// The last line computed for one window length: the closes it read and its values.
+struct RciMemo {
+  int n = 0;
+  int from = 0, to = -1;
+  int32_t close[MAX_DATE];
+  double value[MAX_DATE];
+};
+
+// RciRun, taking the bars whose windows hold the same closes as last time from the memo.
+void RciLine(RciMemo& memo, const int32_t* close, int n, int from, int to, double* value) {
+  int a = 1, b = 0;  // bars taken from the memo
+  if (memo.n == n && memo.from <= memo.to) {
+    a = std::max(from, memo.from);
+    b = std::min(to, memo.to);
+    const int lo = a - n + 1;
+    if (a > b || std::memcmp(memo.close + lo, close + lo, sizeof(int32_t) * static_cast<size_t>(b - lo + 1)) != 0)
+      a = 1, b = 0;
+  }
+  if (a <= b) {
+    std::copy(memo.value + a, memo.value + b + 1, value + a);
+    if (from < a) RciRun(close, n, from, a - 1, value);
+    if (b < to) RciRun(close, n, b + 1, to, value);
+  } else {
+    RciRun(close, n, from, to, value);
+  }
+  const int lo = from - n + 1;
+  memo.n = n;
+  memo.from = from;
+  memo.to = to;
+  std::copy(close + lo, close + to + 1, memo.close + lo);
+  std::copy(value + from, value + to + 1, memo.value + from);
 }
 
 }  // namespace
 
 double RciOfWindow(const int32_t* close, int n) {
-  static RciWork w;
-  for (int r = 0; r < n; ++r) w.ord[r] = r;
-  std::sort(w.ord, w.ord + n,
-            [close](int a, int b) { return close[a] != close[b] ? close[a] > close[b] : a < b; });
-  return RciValue(RankDistance(close, 0, n, w), n);
+  RciWork& w = Work();
+  for (int r = 0; r < n; ++r) w.key[r] = KeyOf(close[r], r);
+  std::sort(w.key, w.key + n);
+  return RciValue(RankDistance(0, n, w), n);
 }
 
 int CalcRCI(const DispSeries& ds, int ashi, int short_n, int long_n, IndicatorLine* out) {
   const int windows[RCI_LINES] = {ClampWindow(short_n, 2), ClampWindow(long_n, 2)};
   const char* colours[RCI_LINES] = {"Clr_RciShort", "Clr_RciLong"};
+  static RciMemo memo[RCI_LINES];
   const SeriesSpan sp = SpanOf(ds);
   for (int k = 0; k < RCI_LINES; ++k) {
     const int N = windows[k];
@@ -144,7 +216,11 @@ int CalcRCI(const DispSeries& ds, int ashi, int short_n, int long_n, IndicatorLi
     if (sp.empty) continue;
     const int from = UsualStart(sp, N);
     SetLineRange(line, from, sp.end);
-    if (from <= sp.end) RciLine(ds.close, N, from, sp.end, line->value);
+    if (from > sp.end) continue;
+    if (k == 1 && N == windows[0])  // both windows alike: the long line is the short one
+      std::copy(out[0].value + from, out[0].value + sp.end + 1, line->value + from);
+    else
+      RciLine(memo[k], ds.close, N, from, sp.end, line->value);
   }
   return RCI_LINES;
 }

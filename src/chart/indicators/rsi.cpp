@@ -16,23 +16,34 @@ int CalcRSI(const DispSeries& ds, int ashi, int n, IndicatorLine* out) {
   SetLineRange(line, from, sp.end);
   if (from > sp.end) return RSI_LINES;
 
+  // The rises and falls of the changes first, then their window sums (integers, so sliding
+  // them is exact), then the values in a loop of their own: without branches on the data,
+  // and the last loop vectorised.
+  static int64_t up[MAX_DATE], down[MAX_DATE];
+  static double rise[MAX_DATE], fall[MAX_DATE];
   const int32_t* c = ds.close;
-  int64_t rise = 0, fall = 0;  // integer sums, so sliding them is exact
-  auto add = [&](int k, int sign) {
+  for (int k = from - N + 1; k <= sp.end; ++k) {
     const int64_t d = static_cast<int64_t>(c[k]) - c[k - 1];
-    if (d > 0) rise += sign * d;
-    if (d < 0) fall -= sign * d;
-  };
-  for (int k = from - N + 1; k <= from; ++k) add(k, 1);
+    up[k] = d > 0 ? d : 0;
+    down[k] = d < 0 ? -d : 0;
+  }
+  int64_t r = 0, f = 0;
+  for (int k = from - N + 1; k < from; ++k) r += up[k], f += down[k];
   for (int i = from; i <= sp.end; ++i) {
-    if (i > from) {
-      add(i, 1);
-      add(i - N, -1);
-    }
-    double g = static_cast<double>(rise) / N;
-    double l = static_cast<double>(fall) / N;
-    if (g + l == 0) g = l = 1;
-    line->value[i] = g / (l + g) * 100;
+    r += up[i], f += down[i];
+    if (i > from) r -= up[i - N], f -= down[i - N];
+    rise[i] = static_cast<double>(r);
+    fall[i] = static_cast<double>(f);
+  }
+  double* value = line->value;
+  for (int i = from; i <= sp.end; ++i) {
+    // Both 0 (no change in the window) count as 1 each: written without a branch, which
+    // gives the same numbers (the sums are never negative).
+    double g = rise[i] / N, l = fall[i] / N;
+    const double flat = static_cast<double>(g + l == 0);
+    g += flat * (1 - g);
+    l += flat * (1 - l);
+    value[i] = g / (l + g) * 100;
   }
   return RSI_LINES;
 }
