@@ -56,6 +56,9 @@ class QtHost final : public QObject, public Host {
   QDialog* ProgressDialog() const { return progress_; }
 
  private:
+  // The window the user works in (a list window, a dialog), else the owner.
+  QWidget* DialogParent() const;
+
   QPointer<QWidget> owner_;
   QPointer<QDialog> wait_;
   QPointer<QDialog> progress_;

@@ -14,6 +14,7 @@
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -61,6 +62,41 @@ TEST(QtHost, StandardButtonsAreJapanese) {
   const QString all = texts.join(u'|');
   for (const QString& word : {u"はい"_qs, u"いいえ"_qs, u"キャンセル"_qs})
     EXPECT_TRUE(all.contains(word)) << all.toStdString();
+}
+
+// A question asked from a list window belongs to that window, not to the main window: a
+// window manager raises a box's owner with it and gives it the focus afterwards. Once the
+// box is answered the keys go back where they were.
+TEST(QtHost, AQuestionBelongsToTheWindowAskingAndGivesItTheKeysBack) {
+  InstalledQtHost installed;
+  QWidget main;
+  installed.host.SetOwner(&main);
+  main.show();
+  QDialog list;
+  auto* first = new QLineEdit(&list);
+  auto* second = new QLineEdit(&list);
+  first->move(0, 0);
+  second->move(0, 40);
+  list.show();
+  list.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
+  second->setFocus();
+  QWidget* owner = nullptr;
+  auto* timer = new QTimer;
+  QObject::connect(timer, &QTimer::timeout, [timer, &owner] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    timer->stop();
+    timer->deleteLater();
+    owner = box->parentWidget();
+    box->button(QMessageBox::Ok)->click();
+  });
+  timer->start(10);
+  EXPECT_EQ(HostMessageBox("選択された 1 個の銘柄をお気に入りから削除しますか？", "確認", MB_OKCANCEL | MB_DEFBUTTON2),
+            IDOK);
+  EXPECT_EQ(owner, &list);
+  EXPECT_TRUE(QTest::qWaitForWindowActive(&list));
+  EXPECT_EQ(QApplication::focusWidget(), second);
 }
 
 TEST(QtHost, ProgressDialogShowsCountsTimesAndTakesCancel) {
