@@ -102,6 +102,7 @@ int QtHost::MessageBox(const char* text, const char* caption, unsigned type) {
   // owner with it and gives that window the focus back, so a question asked from a list
   // window must not bring the main window (and the chart's keys) over the lists.
   QWidget* const parent = DialogParent();
+  asked_from_ = parent;
   const QPointer<QWidget> asking(parent);
   const QPointer<QWidget> focused(QApplication::focusWidget());
   QMessageBox box(parent);
@@ -157,8 +158,11 @@ int QtHost::MessageBox(const char* text, const char* caption, unsigned type) {
 }
 
 QWidget* QtHost::DialogParent() const {
-  QWidget* active = QApplication::activeWindow();
-  return active ? active : owner_.data();
+  if (QWidget* active = QApplication::activeWindow()) return active;
+  // Right after a box closes, the window manager may not have given the focus back yet: a
+  // second question then goes to the window that asked the first.
+  if (asked_from_ && asked_from_->isVisible()) return asked_from_;
+  return owner_;
 }
 
 void QtHost::WaitDialogOpen(const char* text) {

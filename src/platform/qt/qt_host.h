@@ -60,6 +60,7 @@ class QtHost final : public QObject, public Host {
   QWidget* DialogParent() const;
 
   QPointer<QWidget> owner_;
+  QPointer<QWidget> asked_from_;  // the window the last box belonged to
   QPointer<QDialog> wait_;
   QPointer<QDialog> progress_;
   QPointer<QObject> dialog_closer_;

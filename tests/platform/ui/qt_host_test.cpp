@@ -11,12 +11,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "platform/progress.h"
 #include "support/temp_dir.h"
@@ -65,8 +68,9 @@ TEST(QtHost, StandardButtonsAreJapanese) {
 }
 
 // A question asked from a list window belongs to that window, not to the main window: a
-// window manager raises a box's owner with it and gives it the focus afterwards. Once the
-// box is answered the keys go back where they were.
+// window manager raises a box's owner with it and gives it the focus afterwards. So does a
+// second question asked at once after the first (moving a favourite to the history asks two),
+// before the focus is back. Once answered the keys go back where they were.
 TEST(QtHost, AQuestionBelongsToTheWindowAskingAndGivesItTheKeysBack) {
   InstalledQtHost installed;
   QWidget main;
@@ -81,20 +85,25 @@ TEST(QtHost, AQuestionBelongsToTheWindowAskingAndGivesItTheKeysBack) {
   list.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
   second->setFocus();
-  QWidget* owner = nullptr;
+  std::vector<QWidget*> owners;
   auto* timer = new QTimer;
-  QObject::connect(timer, &QTimer::timeout, [timer, &owner] {
+  QPointer<QMessageBox> answered;  // the box on the stack comes back at the same address
+  QObject::connect(timer, &QTimer::timeout, [timer, &owners, &answered] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box) return;
-    timer->stop();
-    timer->deleteLater();
-    owner = box->parentWidget();
+    if (!box || box == answered) return;
+    answered = box;
+    owners.push_back(box->parentWidget());
     box->button(QMessageBox::Ok)->click();
+    if (owners.size() == 2) {
+      timer->stop();
+      timer->deleteLater();
+    }
   });
   timer->start(10);
+  EXPECT_EQ(HostMessageBox("任天堂(7974)を「取引履歴」に追加しますか？", "確認", MB_OKCANCEL), IDOK);
   EXPECT_EQ(HostMessageBox("選択された 1 個の銘柄をお気に入りから削除しますか？", "確認", MB_OKCANCEL | MB_DEFBUTTON2),
             IDOK);
-  EXPECT_EQ(owner, &list);
+  EXPECT_EQ(owners, (std::vector<QWidget*>{&list, &list}));
   EXPECT_TRUE(QTest::qWaitForWindowActive(&list));
   EXPECT_EQ(QApplication::focusWidget(), second);
 }
