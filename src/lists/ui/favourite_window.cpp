@@ -490,17 +490,11 @@ TyumokuGroupDialog::TyumokuGroupDialog(QWidget* owner) : QDialog(owner) {
   name->setMaxLength(99);
   name->setText(FromCp932(GroupName[Group_Select]));
   layout->addWidget(name);
-  auto* buttons = new QHBoxLayout;
-  QPushButton* add = IdButton(this, u"新規追加"_qs, 1040);
-  QPushButton* ok = IdButton(this, u"OK"_qs, 1);
-  QPushButton* del = IdButton(this, u"削除"_qs, 1043);
-  QPushButton* cancel = IdButton(this, u"キャンセル"_qs, 2);
-  for (QPushButton* b : {add, ok, del, cancel}) buttons->addWidget(b);
-  layout->addLayout(buttons);
-  connect(add, &QPushButton::clicked, this, &TyumokuGroupDialog::NewFolder);
-  connect(ok, &QPushButton::clicked, this, &TyumokuGroupDialog::Ok);
-  connect(del, &QPushButton::clicked, this, &TyumokuGroupDialog::DeleteFolder);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  const NamingButtons b = AddNamingButtons(this, layout, 1040, 1043);
+  connect(b.add, &QPushButton::clicked, this, &TyumokuGroupDialog::NewFolder);
+  connect(b.ok, &QPushButton::clicked, this, &TyumokuGroupDialog::Ok);
+  connect(b.del, &QPushButton::clicked, this, &TyumokuGroupDialog::DeleteFolder);
+  connect(b.cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TyumokuGroupDialog::NewFolder() {

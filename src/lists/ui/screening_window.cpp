@@ -24,6 +24,7 @@
 #include "lists/user_data.h"
 #include "platform/command_dispatch.h"
 #include "platform/command_ids.h"
+#include "platform/qt/dialog_controls.h"
 #include "platform/qt/qt_codepage.h"
 #include "platform/qt/window_in_use.h"
 
@@ -322,7 +323,14 @@ ScreeningWindow::ScreeningWindow(QWidget* owner) : QDialog(owner) {
   setWindowTitle(u"株式銘柄スクリーニング"_qs);
   setAttribute(Qt::WA_DeleteOnClose);
   setModal(false);
+  // A window of its own rather than a dialog of the main window: a search with hits
+  // minimises it, and a window manager minimises a dialog together with the window it
+  // belongs to (here the main window and every list over it).
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
   auto* outer = new QVBoxLayout(this);
+  // One size for every page: the buttons stay where they are while the user leafs through.
+  outer->setSizeConstraint(QLayout::SetFixedSize);
   auto* top = new QHBoxLayout;
   list_ = new QTableWidget(SCRE_PAGES, 1, this);
   list_->setObjectName(u"1274"_qs);
@@ -334,9 +342,10 @@ ScreeningWindow::ScreeningWindow(QWidget* owner) : QDialog(owner) {
   list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   list_->setShowGrid(true);
   list_->setIconSize(QSize(12, 12));
+  list_->setTabKeyNavigation(false);
   for (int r = 0; r < SCRE_PAGES; ++r) list_->setItem(r, 0, new QTableWidgetItem(QString::fromUtf16(Pages()[r].row_text)));
-  list_->setFixedWidth(250);
-  top->addWidget(list_);
+  FitPageList();
+  top->addWidget(list_, 0, Qt::AlignTop);
 
   auto* side = new QVBoxLayout;
   auto* group_row = new QHBoxLayout;
@@ -365,8 +374,11 @@ ScreeningWindow::ScreeningWindow(QWidget* owner) : QDialog(owner) {
   side->addLayout(buttons);
   top->addLayout(side);
   outer->addLayout(top);
-  page_area_ = new QVBoxLayout;
-  outer->addLayout(page_area_);
+  page_holder_ = new QWidget(this);
+  page_area_ = new QVBoxLayout(page_holder_);
+  page_area_->setContentsMargins(0, 0, 0, 0);
+  page_area_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  outer->addWidget(page_holder_);
 
   connect(organise, &QPushButton::clicked, this, &ScreeningWindow::OrganiseGroups);
   connect(init, &QPushButton::clicked, this, &ScreeningWindow::ClearAll);
@@ -376,6 +388,7 @@ ScreeningWindow::ScreeningWindow(QWidget* owner) : QDialog(owner) {
 
   FillGroupCombo();
   ScreLoadGroup();
+  FitPageHolder();
   BuildPage();
   FillCombos();
   Recompute();
@@ -410,6 +423,29 @@ void ScreeningWindow::FillGroupCombo() {
   group_->clear();
   for (int g = 0; g < ScreGroupNum && g < SCRE_GROUP_MAX; ++g) group_->addItem(FromCp932(ScreGroup[g].name));
   group_->setCurrentIndex(ScreGroupSelect);
+}
+
+void ScreeningWindow::FitPageList() {
+  // The column takes its widest row, and the list every row: no page is scrolled out of view.
+  list_->resizeColumnToContents(0);
+  list_->setColumnWidth(0, std::max(230, list_->columnWidth(0)));
+  list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  const int frame = 2 * list_->frameWidth();
+  list_->setFixedWidth(std::max(250, list_->columnWidth(0) + frame));
+  list_->setFixedHeight(list_->horizontalHeader()->sizeHint().height() + list_->verticalHeader()->length() + frame);
+}
+
+void ScreeningWindow::FitPageHolder() {
+  // Every page is built once to find the largest; the holder keeps that size for all.
+  QSize largest;
+  for (page_ = 1; page_ <= SCRE_PAGES; ++page_) {
+    BuildPage();
+    panel_->ensurePolished();
+    largest = largest.expandedTo(panel_->sizeHint());
+  }
+  page_ = 1;
+  page_holder_->setFixedSize(largest);
 }
 
 void ScreeningWindow::BuildPage() {
@@ -584,22 +620,11 @@ ScreeningGroupDialog::ScreeningGroupDialog(ScreeningWindow* owner) : QDialog(own
   text_ = new QLabel(u" "_qs, this);
   text_->setObjectName(u"1236"_qs);
   layout->addWidget(text_);
-  auto* buttons = new QHBoxLayout;
-  // Buttons: OK 1, キャンセル 2, 新規追加 1237, 削除 1238.
-  struct B {
-    const char16_t* text;
-    int id;
-    void (ScreeningGroupDialog::*slot)();
-  };
-  for (const B& b : {B{u"新規追加", 1237, &ScreeningGroupDialog::NewGroup}, B{u"削除", 1238, &ScreeningGroupDialog::Delete},
-                     B{u"OK", 1, &ScreeningGroupDialog::Ok}, B{u"キャンセル", 2, &ScreeningGroupDialog::Cancel}}) {
-    auto* button = new QPushButton(QString::fromUtf16(b.text), this);
-    button->setObjectName(QString::number(b.id));
-    button->setAutoDefault(b.id == 1);
-    connect(button, &QPushButton::clicked, this, b.slot);
-    buttons->addWidget(button);
-  }
-  layout->addLayout(buttons);
+  const NamingButtons b = AddNamingButtons(this, layout, 1237, 1238);
+  connect(b.add, &QPushButton::clicked, this, &ScreeningGroupDialog::NewGroup);
+  connect(b.ok, &QPushButton::clicked, this, &ScreeningGroupDialog::Ok);
+  connect(b.del, &QPushButton::clicked, this, &ScreeningGroupDialog::Delete);
+  connect(b.cancel, &QPushButton::clicked, this, &ScreeningGroupDialog::Cancel);
 }
 
 void ScreeningGroupDialog::NewGroup() {

@@ -79,6 +79,8 @@ class ScreeningWindow final : public QDialog {
   // Closing: stores the open page, keeps the placement and forgets the window (once).
   void Closing();
   void ListRowChanged();
+  void FitPageList();
+  void FitPageHolder();
   void BuildPage();
   void FillCombos();
   void ComboChanged(int id);
@@ -87,6 +89,7 @@ class ScreeningWindow final : public QDialog {
   QTableWidget* list_;
   QComboBox* group_;
   ScreeningRadar* radar_;
+  QWidget* page_holder_;
   QVBoxLayout* page_area_;
   QWidget* panel_ = nullptr;
   int page_ = 1;

@@ -1,6 +1,9 @@
 #include "platform/qt/dialog_controls.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
+#include <QDialog>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <climits>
@@ -30,4 +33,14 @@ int FieldInt(const QLineEdit* field) {
   const QByteArray text = field->text().trimmed().remove(u',').toLatin1();
   const long long v = std::strtoll(text.constData(), nullptr, 10);
   return static_cast<int>(v < INT_MIN ? INT_MIN : v > INT_MAX ? INT_MAX : v);
+}
+
+NamingButtons AddNamingButtons(QDialog* dialog, QBoxLayout* layout, int add_id, int delete_id) {
+  const NamingButtons b{IdButton(dialog, u"新規追加"_qs, add_id), IdButton(dialog, u"OK"_qs, 1),
+                        IdButton(dialog, u"削除"_qs, delete_id), IdButton(dialog, u"キャンセル"_qs, 2)};
+  b.ok->setDefault(true);
+  auto* row = new QHBoxLayout;
+  for (QPushButton* button : {b.add, b.ok, b.del, b.cancel}) row->addWidget(button);
+  layout->addLayout(row);
+  return b;
 }

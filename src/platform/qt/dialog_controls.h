@@ -3,7 +3,9 @@
 
 #include <QString>
 
+class QBoxLayout;
 class QCheckBox;
+class QDialog;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -15,3 +17,13 @@ QCheckBox* IdCheck(QWidget* parent, const QString& text, int id);
 // The field's text as a signed integer (a leading number, as a "%d" scan reads it; 0
 // without one).
 int FieldInt(const QLineEdit* field);
+
+// The buttons of the dialogs that add, rename and delete folders or groups, in one row and
+// one order for all of them: "新規追加", "OK" (1, the default button), "削除", "キャンセル" (2).
+struct NamingButtons {
+  QPushButton* add;
+  QPushButton* ok;
+  QPushButton* del;
+  QPushButton* cancel;
+};
+NamingButtons AddNamingButtons(QDialog* dialog, QBoxLayout* layout, int add_id, int delete_id);

@@ -98,7 +98,14 @@ int QtHost::MessageBox(const char* text, const char* caption, unsigned type) {
     // Nobody is there to answer: a question never goes on to change data.
     return UnchangingAnswer(type);
   }
-  QMessageBox box(owner_);
+  // The box belongs to the window the user works in: a window manager raises a box's
+  // owner with it and gives that window the focus back, so a question asked from a list
+  // window must not bring the main window (and the chart's keys) over the lists.
+  QWidget* const parent = DialogParent();
+  asked_from_ = parent;
+  const QPointer<QWidget> asking(parent);
+  const QPointer<QWidget> focused(QApplication::focusWidget());
+  QMessageBox box(parent);
   box.setWindowTitle(FromCp932(caption));
   box.setText(FromCp932(text));
   switch (type & MB_ICON_MASK) {
@@ -139,11 +146,23 @@ int QtHost::MessageBox(const char* text, const char* caption, unsigned type) {
   else box.setDefaultButton(first_button);
   if (third_button) box.setEscapeButton(third_button);
   box.exec();
+  if (asking && asking->isVisible()) {
+    asking->activateWindow();
+    if (focused && focused->window() == asking) focused->setFocus();
+  }
   if (third_button && (box.clickedButton() == third_button || !box.clickedButton())) return IDCANCEL;
   if (second_button && box.clickedButton() == second_button) return second_id;
   if (!second_button) return IDOK;
   // Escape or closing the box counts as the second button (Cancel / No).
   return box.clickedButton() == first_button ? first_id : second_id;
+}
+
+QWidget* QtHost::DialogParent() const {
+  if (QWidget* active = QApplication::activeWindow()) return active;
+  // Right after a box closes, the window manager may not have given the focus back yet: a
+  // second question then goes to the window that asked the first.
+  if (asked_from_ && asked_from_->isVisible()) return asked_from_;
+  return owner_;
 }
 
 void QtHost::WaitDialogOpen(const char* text) {
@@ -247,7 +266,7 @@ std::string QtHost::ChooseOpenFile(const char* title, const std::string& folder,
     // Qt reads the patterns from the last parentheses of a filter's name.
     names << FromCp932(f.name) + u" ("_qs + patterns.join(u' ') + u')';
   }
-  QFileDialog dlg(owner_, FromCp932(title), LocalPath(folder));
+  QFileDialog dlg(DialogParent(), FromCp932(title), LocalPath(folder));
   dlg.setObjectName(u"OPEN_FILE"_qs);
   dlg.setOption(QFileDialog::DontUseNativeDialog);  // the same dialog on every desktop, and in tests
   dlg.setOption(QFileDialog::ReadOnly);
@@ -259,7 +278,7 @@ std::string QtHost::ChooseOpenFile(const char* title, const std::string& folder,
 }
 
 std::string QtHost::ChooseFolder(const char* title, const std::string& start) {
-  QFileDialog dlg(owner_, FromCp932(title), LocalPath(start));
+  QFileDialog dlg(DialogParent(), FromCp932(title), LocalPath(start));
   dlg.setObjectName(u"CHOOSE_FOLDER"_qs);
   dlg.setOption(QFileDialog::DontUseNativeDialog);
   dlg.setOption(QFileDialog::ShowDirsOnly);

@@ -56,7 +56,11 @@ class QtHost final : public QObject, public Host {
   QDialog* ProgressDialog() const { return progress_; }
 
  private:
+  // The window the user works in (a list window, a dialog), else the owner.
+  QWidget* DialogParent() const;
+
   QPointer<QWidget> owner_;
+  QPointer<QWidget> asked_from_;  // the window the last box belonged to
   QPointer<QDialog> wait_;
   QPointer<QDialog> progress_;
   QPointer<QObject> dialog_closer_;

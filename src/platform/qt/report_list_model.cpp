@@ -1,8 +1,11 @@
 #include "platform/qt/report_list_model.h"
 
 #include <QColor>
+#include <QEvent>
 #include <QHeaderView>
+#include <QFontMetrics>
 #include <QItemSelectionModel>
+#include <QScrollBar>
 #include <QTableView>
 #include <algorithm>
 
@@ -56,6 +59,28 @@ QVariant ReportListModel::headerData(int section, Qt::Orientation orientation, i
   return {};
 }
 
+namespace {
+
+// Rows and columns follow the view's font when it changes.
+class FontFollower final : public QObject {
+ public:
+  explicit FontFollower(QTableView* view) : QObject(view), view_(view) { view->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == view_ && event->type() == QEvent::FontChange) {
+      view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 4);
+      FitReportColumns(view_);
+    }
+    return false;
+  }
+
+ private:
+  QTableView* view_;
+};
+
+}  // namespace
+
 void SetupReportView(QTableView* view, ReportListModel* model) {
   view->setModel(model);
   view->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -66,7 +91,41 @@ void SetupReportView(QTableView* view, ReportListModel* model) {
   view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 4);
   view->horizontalHeader()->setHighlightSections(false);
   view->horizontalHeader()->setStretchLastSection(false);
-  for (int c = 0; c < static_cast<int>(model->Columns().size()); ++c) view->setColumnWidth(c, model->Columns()[c].width);
+  // Tab moving from cell to cell would walk the rows (and the chart with them) and never leave.
+  view->setTabKeyNavigation(false);
+  FitReportColumns(view);
+  new FontFollower(view);
+  const auto fit = [view] { FitReportColumns(view); };
+  QObject::connect(model, &QAbstractItemModel::modelReset, view, fit);
+  QObject::connect(model, &QAbstractItemModel::dataChanged, view, fit);
+}
+
+void FitReportColumns(QTableView* view) {
+  const auto* model = qobject_cast<const ReportListModel*>(view->model());
+  if (!model) return;
+  const QFontMetrics metrics(view->font());
+  const QHeaderView* header = view->horizontalHeader();
+  int total = 0;
+  for (int c = 0; c < static_cast<int>(model->Columns().size()); ++c) {
+    // The text widths pick the widest cell; the delegate sizes that one with its margins.
+    int widest_row = -1;
+    int widest = -1;
+    for (int r = 0; r < static_cast<int>(model->Rows().size()); ++r) {
+      const int w = metrics.horizontalAdvance(FromCp932(model->Rows()[r][c]));
+      if (w > widest) {
+        widest = w;
+        widest_row = r;
+      }
+    }
+    int width = std::max(model->Columns()[c].width, header->sectionSizeHint(c));
+    if (widest_row >= 0) {
+      const int grid = view->showGrid() ? 1 : 0;
+      width = std::max(width, view->sizeHintForIndex(model->index(widest_row, c)).width() + grid);
+    }
+    view->setColumnWidth(c, width);
+    total += width;
+  }
+  view->setMinimumWidth(total + 2 * view->frameWidth() + view->verticalScrollBar()->sizeHint().width());
 }
 
 void SelectReportRow(QTableView* view, int row) {

@@ -41,9 +41,14 @@ class ReportListModel final : public QAbstractTableModel {
   std::vector<uint32_t> backgrounds_;
 };
 
-// Full-row selection, grid lines, several rows selectable (Ctrl, Shift), the columns'
-// widths, no row numbers, no editing.
+// Full-row selection, grid lines, several rows selectable (Ctrl, Shift), no row numbers,
+// no editing; Tab and Shift+Tab leave the list for the next or previous control. The columns
+// follow their contents (FitReportColumns) whenever the rows change.
 void SetupReportView(QTableView* view, ReportListModel* model);
+// Each column as wide as its widest cell and its title in the view's font, never narrower
+// than its designed width, so no number, date or name is cut short; the list asks for the
+// width of all its columns, so its window shows them side by side.
+void FitReportColumns(QTableView* view);
 // The selected rows in ascending order.
 std::vector<int> SelectedReportRows(const QTableView* view);
 // Selects one row (the others are cleared) and makes it current.

@@ -28,6 +28,7 @@
 #include "support/db_fixture.h"
 #include "support/scripted_host.h"
 #include "support/qt/controls.h"
+#include "support/qt/list_checks.h"
 
 namespace {
 
@@ -166,6 +167,29 @@ TEST_F(ListWindows, ResultListRowsSelectionAndFavourites) {
   EXPECT_EQ(g_fav_calls.back(), 7202);
   Control<QPushButton>(w, 40030)->click();
   EXPECT_EQ(FromCp932(host.clipboard), u"7204\tＡＢＣマート\r\n7202\tソニーＧ\r\n7203\t任天堂\r\n"_qs);
+}
+
+// Long names and the ranking's widest figures show whole, also in a larger font; Tab
+// leaves the list.
+TEST_F(ListWindows, RankingAndResultShowEveryCellWholeAndLetTabOut) {
+  ScriptedHost host;
+  std::strcpy(fundamental[3].name, "日本電信電話ホールディングス");
+  for (int s = 0; s < LastKabu; ++s) pht[s].volume[49] = Value_to_Packed(12345678);
+  JuniParameter[2] = 4;  // 売買代金: some 6,000億円 each
+  std::fill(std::begin(KensakuList), std::end(KensakuList), -1);
+  KensakuList[0] = 3;
+  ShowResultList();
+  ASSERT_TRUE(OnCommand(IDM_RANKING));
+  for (QWidget* w : std::initializer_list<QWidget*>{OpenResultList(), OpenRankingWindow()}) {
+    SCOPED_TRACE(w->objectName().toStdString());
+    auto* list = w->findChild<QTableView*>();
+    ExpectCellsWhole(list);
+    QFont larger = w->font();
+    larger.setPixelSize(24);
+    w->setFont(larger);
+    ExpectCellsWhole(list);
+    ExpectTabLeavesList(list);
+  }
 }
 
 TEST_F(ListWindows, CodeInputClosesAtTheFourthCharacter) {

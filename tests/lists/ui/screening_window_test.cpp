@@ -1,5 +1,6 @@
 #include "lists/ui/screening_window.h"
 
+#include <QApplication>
 #include <QColor>
 #include <QComboBox>
 #include <QImage>
@@ -9,6 +10,7 @@
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -18,6 +20,8 @@
 #include "lists/screening_engine.h"
 #include "lists/screening_groups.h"
 #include "lists/screening_snapshot.h"
+#include "lists/ui/favourite_window.h"
+#include "lists/ui/list_windows.h"
 #include "lists/user_data.h"
 #include "platform/command_dispatch.h"
 #include "platform/command_ids.h"
@@ -26,6 +30,7 @@
 #include "shell/settings.h"
 #include "support/scripted_host.h"
 #include "support/qt/controls.h"
+#include "support/qt/list_checks.h"
 
 namespace {
 
@@ -217,6 +222,13 @@ TEST_F(ScreeningWindowTest, SearchListsWhatTheEngineFinds) {
     pht[s].valid = 1, pht[s].end = PHT_LAST;
   }
   ++PhtGeneration;
+  QWidget main;
+  main.show();
+  RegisterScreeningWindow(&main, {});
+  OpenKensakuResult = [] {
+    ++g_opened;
+    ShowResultList();
+  };
   ScreeningWindow* w = Open();
   w->Combo(1320)->setCurrentIndex(1);  // 東証プライム
   w->Combo(1225)->setCurrentIndex(7);  // up to 1000円
@@ -231,6 +243,63 @@ TEST_F(ScreeningWindowTest, SearchListsWhatTheEngineFinds) {
   for (int s = 0; s < LastKabu; ++s) EXPECT_EQ(ScreeningPasses(s, ScreCond), s % 2 == 0) << s;
   EXPECT_TRUE(w->isMinimized());
   EXPECT_EQ(ScreGroup[0].cond[0], 1);  // the run stored first
+  // It goes down alone: a window of its own, which a window manager minimises without the
+  // main window (a dialog would take its owner and every window over it along).
+  EXPECT_EQ(w->windowType(), Qt::Window);
+  EXPECT_EQ(w->parentWidget(), &main);
+  EXPECT_FALSE(main.isMinimized());
+  // Putting the hits away brings it back.
+  ASSERT_NE(OpenResultList(), nullptr);
+  OpenResultList()->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(OpenResultList(), nullptr);
+  EXPECT_FALSE(w->isMinimized());
+  delete w;
+}
+
+// One size for every page, with the buttons where they were and each page whole in it; the
+// page list shows all seven rows, and Tab leaves it.
+TEST_F(ScreeningWindowTest, OneSizeForEveryPageAndEveryPageInTheList) {
+  ScreeningWindow* w = Open();
+  QCoreApplication::processEvents();
+  QTableWidget* list = w->PageList();
+  for (int r = 0; r < 7; ++r)
+    EXPECT_TRUE(list->viewport()->rect().contains(list->visualItemRect(list->item(r, 0)))) << "row " << r;
+  const QSize size = w->size();
+  QPushButton* search = Control<QPushButton>(w, 1275);
+  const QPoint search_at = search->mapTo(w, QPoint());
+  for (int p : {2, 3, 4, 5, 6, 7, 1}) {
+    SCOPED_TRACE(p);
+    w->ShowPage(p);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->size(), size);
+    EXPECT_EQ(search->mapTo(w, QPoint()), search_at);
+    const QWidget* panel = w->PagePanel();
+    EXPECT_GE(panel->width(), panel->sizeHint().width());
+    EXPECT_GE(panel->height(), panel->sizeHint().height());
+    EXPECT_TRUE(panel->parentWidget()->rect().contains(panel->geometry()));
+  }
+  ExpectTabLeavesList(list);
+}
+
+// The favourites' folder dialog and the screening's group dialog: one order of buttons, OK
+// the default.
+TEST_F(ScreeningWindowTest, FolderAndGroupDialogsOrderTheirButtonsAlike) {
+  ScreeningWindow* w = Open();
+  ScreeningGroupDialog group(w);
+  TyumokuGroupDialog folder(nullptr);
+  for (QDialog* d : std::initializer_list<QDialog*>{&group, &folder}) {
+    SCOPED_TRACE(d->objectName().toStdString());
+    d->show();
+    QList<QPushButton*> buttons = d->findChildren<QPushButton*>();
+    std::sort(buttons.begin(), buttons.end(),
+              [d](QPushButton* a, QPushButton* b) { return a->mapTo(d, QPoint()).x() < b->mapTo(d, QPoint()).x(); });
+    QStringList texts;
+    for (QPushButton* b : buttons) texts << b->text();
+    EXPECT_EQ(texts, (QStringList{u"新規追加"_qs, u"OK"_qs, u"削除"_qs, u"キャンセル"_qs}));
+    EXPECT_TRUE(Control<QPushButton>(d, 1)->isDefault());
+    d->hide();
+  }
 }
 
 TEST_F(ScreeningWindowTest, ClearAllThenGroupSwitchStoresTheZeros) {

@@ -41,6 +41,7 @@
 #include "support/db_fixture.h"
 #include "support/scripted_host.h"
 #include "support/qt/controls.h"
+#include "support/qt/list_checks.h"
 
 namespace {
 
@@ -381,6 +382,40 @@ TEST_F(UserListWindows, NewAlertFromTheChartMenu) {
   ASSERT_TRUE(OnCommand(IDM_ALARUM_ADD));
   EXPECT_EQ(host.boxes.back().text, "既に登録済みです。");
   EXPECT_EQ(Alarum_Num, 1);
+}
+
+// Large sums, dates and long names show whole in the font in use, also after a larger font
+// comes; Tab leaves each list.
+TEST_F(UserListWindows, ListsShowEveryCellWholeAndLetTabOut) {
+  ScriptedHost host;
+  std::strcpy(fundamental[2].name, "日本電信電話ホールディングス");
+  Fav(0, 7203, 1234567, 400000);  // 時価 210,000,000, 損益 -493,616,800,000
+  Fav(0, 7201, 500, 100);
+  rireki[0] = Rireki{};
+  rireki[0].Code = 7203;
+  std::strcpy(rireki[0].Name, fundamental[2].name);
+  rireki[0].Share = 400000;
+  std::strcpy(rireki[0].BuyDate, "2026/12/01");
+  rireki[0].BuyPrice = 1234567;
+  std::strcpy(rireki[0].SellDate, "2026/12/09");
+  rireki[0].SellPrice = 525;
+  rireki[0].Cost = 1234567;
+  Rireki_Num = 1;
+  alarum[0] = Alarum{0, 7203, "", 1234567, 1, 1111111, 1, 9999999};
+  std::strcpy(alarum[0].Name, fundamental[2].name);
+  Alarum_Num = 1;
+  for (int open : {IDM_TYUMOKU_LIST, IDM_RIREKI_LIST, IDM_ALARUM_LIST}) ASSERT_TRUE(OnCommand(open));
+  for (QWidget* w : std::initializer_list<QWidget*>{OpenTyumokuWindow(), OpenRirekiWindow(), OpenAlarumWindow()}) {
+    SCOPED_TRACE(w->objectName().toStdString());
+    auto* list = w->findChild<QTableView*>();
+    ExpectCellsWhole(list);
+    QFont larger = w->font();
+    larger.setPixelSize(24);
+    w->setFont(larger);
+    ExpectCellsWhole(list);
+    ExpectTabLeavesList(list);
+  }
+  EXPECT_EQ(Cell(OpenTyumokuWindow()->List(), 0, 4), u"210,000,000"_qs);
 }
 
 // The timed download closes the list windows when its minute comes, also while one of them

@@ -11,11 +11,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "platform/progress.h"
 #include "support/temp_dir.h"
@@ -61,6 +65,47 @@ TEST(QtHost, StandardButtonsAreJapanese) {
   const QString all = texts.join(u'|');
   for (const QString& word : {u"はい"_qs, u"いいえ"_qs, u"キャンセル"_qs})
     EXPECT_TRUE(all.contains(word)) << all.toStdString();
+}
+
+// A question asked from a list window belongs to that window, not to the main window: a
+// window manager raises a box's owner with it and gives it the focus afterwards. So does a
+// second question asked at once after the first (moving a favourite to the history asks two),
+// before the focus is back. Once answered the keys go back where they were.
+TEST(QtHost, AQuestionBelongsToTheWindowAskingAndGivesItTheKeysBack) {
+  InstalledQtHost installed;
+  QWidget main;
+  installed.host.SetOwner(&main);
+  main.show();
+  QDialog list;
+  auto* first = new QLineEdit(&list);
+  auto* second = new QLineEdit(&list);
+  first->move(0, 0);
+  second->move(0, 40);
+  list.show();
+  list.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
+  second->setFocus();
+  std::vector<QWidget*> owners;
+  auto* timer = new QTimer;
+  QPointer<QMessageBox> answered;  // the box on the stack comes back at the same address
+  QObject::connect(timer, &QTimer::timeout, [timer, &owners, &answered] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || box == answered) return;
+    answered = box;
+    owners.push_back(box->parentWidget());
+    box->button(QMessageBox::Ok)->click();
+    if (owners.size() == 2) {
+      timer->stop();
+      timer->deleteLater();
+    }
+  });
+  timer->start(10);
+  EXPECT_EQ(HostMessageBox("任天堂(7974)を「取引履歴」に追加しますか？", "確認", MB_OKCANCEL), IDOK);
+  EXPECT_EQ(HostMessageBox("選択された 1 個の銘柄をお気に入りから削除しますか？", "確認", MB_OKCANCEL | MB_DEFBUTTON2),
+            IDOK);
+  EXPECT_EQ(owners, (std::vector<QWidget*>{&list, &list}));
+  EXPECT_TRUE(QTest::qWaitForWindowActive(&list));
+  EXPECT_EQ(QApplication::focusWidget(), second);
 }
 
 TEST(QtHost, ProgressDialogShowsCountsTimesAndTakesCancel) {
