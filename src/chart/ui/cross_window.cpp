@@ -27,7 +27,6 @@ namespace {
 
 QPointer<CrossWindow> g_cross;
 QPointer<QWidget> g_owner;
-int g_width = 120;  // fixed when the window is created
 CrossWindowPlacement g_placement;
 
 int FontSize() { return CrossFontSize >= CROSS_FONT_MIN && CrossFontSize <= CROSS_FONT_MAX ? CrossFontSize : 12; }
@@ -39,10 +38,39 @@ int BoxHeight(int n) {
   return 1 + (n > 0 ? n : 1) * fm.height() + 2;
 }
 
+// Where a line's value starts in a box of the given width: right-aligned a font size from the
+// right edge, a value with a decimal point a font size further right, the line after 前日比
+// half a size further left.
+int ValueX(const QFontMetrics& fm, int f, int width, const CrossLine& l, bool after_change) {
+  int x = width - f - fm.horizontalAdvance(FromCp932(l.value)) - 4;
+  if (std::strchr(l.value, '.')) x += f;
+  if (after_change) x -= f / 2;
+  return x;
+}
+
+bool IsChangeLine(const CrossLine& l) { return std::strcmp(l.label, "前日比") == 0; }
+
+// Ten font sizes wide, or wider where a label and its value would touch (a volume in the
+// billions, a long average label): a blank's width stays between them.
+int BoxWidth() {
+  const int f = FontSize();
+  const QFontMetrics fm(MakeChartFont(u"ＭＳ ゴシック"_qs, f));
+  const int gap = fm.horizontalAdvance(u' ');
+  int width = f * 10;
+  bool after_change = false;
+  for (int k = 0; k < nCrossLine; ++k) {
+    const CrossLine& l = CrossLines[k];
+    const int label_end = 2 + fm.horizontalAdvance(FromCp932(l.label));
+    width = std::max(width, label_end + gap - ValueX(fm, f, 0, l, after_change));
+    after_change = IsChangeLine(l);
+  }
+  return width;
+}
+
 // Sizes the box for n lines and keeps it on its screen: a box taller than the room below its
 // top moves up, never above the screen's top.
 void SizeBox(QWidget* box, int n) {
-  box->resize(g_width, BoxHeight(n));
+  box->resize(BoxWidth(), BoxHeight(n));
   const QScreen* screen = box->screen();
   if (!screen) return;
   const QRect room = screen->availableGeometry();
@@ -86,8 +114,7 @@ CrossWindow::CrossWindow(QWidget* owner)
   setObjectName(u"CrossClass"_qs);
   setAttribute(Qt::WA_DeleteOnClose);
   setAttribute(Qt::WA_ShowWithoutActivating);
-  g_width = FontSize() * 10;
-  setGeometry(50, 250, g_width, 15);
+  setGeometry(50, 250, BoxWidth(), 15);
   if (g_placement.apply) g_placement.apply(this);
   SizeBox(this, nCrossLine);
   timer_ = startTimer(300);
@@ -108,6 +135,7 @@ void CrossWindow::paintEvent(QPaintEvent*) {
   const QFontMetrics fm(font);
   p.setFont(font);
   value_rects_.assign(static_cast<size_t>(nCrossLine), QRect());
+  value_x_.assign(static_cast<size_t>(nCrossLine), 0);
   int y = 1;
   bool red_next = false;
   bool after_change = false;
@@ -115,16 +143,15 @@ void CrossWindow::paintEvent(QPaintEvent*) {
     const CrossLine& l = CrossLines[k];
     const QString label = FromCp932(l.label[0] ? l.label : " ");
     const QString value = FromCp932(l.value);
-    const bool change = std::strcmp(l.label, "前日比") == 0;
+    const bool change = IsChangeLine(l);
     const bool red = red_next || (change && std::strchr(l.value, '-'));
     red_next = change && std::strchr(l.value, '-');
     p.setPen(red ? QColor(0xFF, 0, 0) : QColor(Qt::black));
     p.drawText(2, y + fm.ascent(), label);
     const int lw = fm.horizontalAdvance(label);
     value_rects_[static_cast<size_t>(k)] = QRect(QPoint(lw + 2, y), QPoint(rect().right(), y + f));
-    int vx = g_width - f - fm.horizontalAdvance(value) - 4;
-    if (std::strchr(l.value, '.')) vx += f;
-    if (after_change) vx -= f / 2;
+    const int vx = ValueX(fm, f, width(), l, after_change);
+    value_x_[static_cast<size_t>(k)] = vx;
     after_change = change;
     p.drawText(vx, y + fm.ascent(), value);
     y += fm.height();
@@ -189,7 +216,10 @@ void InstallCrossWindow(QWidget* owner) {
   h.lines_changed = [](bool labels_same) {
     if (!g_cross) return;
     const auto& rects = g_cross->ValueRects();
-    if (labels_same && static_cast<int>(rects.size()) == nCrossLine) {
+    if (BoxWidth() != g_cross->width()) {
+      SizeBox(g_cross, nCrossLine);
+      g_cross->update();
+    } else if (labels_same && static_cast<int>(rects.size()) == nCrossLine) {
       for (const QRect& r : rects) g_cross->update(r);
     } else {
       g_cross->update();

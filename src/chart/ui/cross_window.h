@@ -16,6 +16,8 @@ class CrossWindow final : public QWidget {
   ~CrossWindow() override;
   // The value rectangles of the last paint, one per line.
   const std::vector<QRect>& ValueRects() const { return value_rects_; }
+  // Where each line's value was drawn from, at the last paint.
+  const std::vector<int>& ValueLefts() const { return value_x_; }
   // Shows the right-button menu at a screen position; returns the chosen command or 0
   // (tests pass a chooser in place of the user).
   int PopupMenu(const QPoint& global);
@@ -32,6 +34,7 @@ class CrossWindow final : public QWidget {
   bool popup_open_ = false;
   QPoint drag_offset_;
   std::vector<QRect> value_rects_;
+  std::vector<int> value_x_;
 };
 
 // How the shell restores the window's position (kept under "CrossWinPos") when it is made

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "chart/chart_layout.h"
+#include "chart/chart_series.h"
 #include "chart/chart_settings.h"
 #include "chart/cross_cursor.h"
 #include "chart/ui/chart_fonts.h"
@@ -130,8 +131,8 @@ TEST_F(CrossWindowTest, CommandMouseAndWindow) {
 }
 
 // Every line of the box shows at every font size the settings offer: the box is as tall as
-// the lines drawn at the font's own line height (which exceeds its pixel size), and stays on
-// the screen.
+// the lines drawn at the font's own line height (which exceeds its pixel size), as wide as
+// its longest label and value need, and stays on the screen.
 TEST_F(CrossWindowTest, EveryLineShowsAtEveryFontSize) {
   ScriptedHost host;
   MainWindow w;
@@ -149,12 +150,24 @@ TEST_F(CrossWindowTest, EveryLineShowsAtEveryFontSize) {
     QMouseEvent move(QEvent::MouseMove, QPointF(at), view->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::NoButton,
                      Qt::NoModifier);
     QApplication::sendEvent(view, &move);
+    // A volume in the billions (an index's), the longest value a line holds.
+    const int shown = bar + 1;
+    ChartSeries.deki[shown] = 2'000'000'000;
+    BuildCrossLines(shown);
     CrossWindow* box = TheCrossWindow();
     box->grab();
     ASSERT_GT(nCrossLine, 5) << size;
     ASSERT_EQ(static_cast<int>(box->ValueRects().size()), nCrossLine) << size;
     const QFontMetrics fm(MakeChartFont(u"ＭＳ ゴシック"_qs, size));
     EXPECT_LE(box->ValueRects().back().top() + fm.height(), box->height() - 1) << size;
+    // Every value stands clear of its label and inside the box.
+    ASSERT_EQ(static_cast<int>(box->ValueLefts().size()), nCrossLine) << size;
+    for (int k = 0; k < nCrossLine; ++k) {
+      const CrossLine& l = CrossLines[k];
+      const int value_x = box->ValueLefts()[static_cast<size_t>(k)];
+      EXPECT_LT(2 + fm.horizontalAdvance(FromCp932(l.label)), value_x) << size << " " << k;
+      EXPECT_LE(value_x + fm.horizontalAdvance(FromCp932(l.value)), box->width() - 1) << size << " " << k;
+    }
     const QRect room = box->screen()->availableGeometry();
     EXPECT_GE(box->y(), room.top()) << size;
     if (box->height() <= room.height()) EXPECT_LE(box->y() + box->height(), room.bottom() + 1) << size;
