@@ -1,11 +1,13 @@
 // Chart state that the settings file carries from run to run: bar period, moving averages,
 // candle spacing, stepping filters, colours, indicator windows and the panes shown. The
-// variables are named after their settings keys; their defaults and ranges are the rows of
-// the settings table (shell/settings_table.cpp), which defines them. The chart reads and
-// changes them.
+// variables are named after their settings keys and defined, with their defaults and ranges
+// as rows of the settings file, in chart_settings.cpp. The chart reads and changes them.
 #pragma once
 
 #include <cstdint>
+#include <span>
+
+#include "platform/setting_row.h"
 
 // Bar period shown: 1 daily, 2 weekly, 3 monthly (key "CandleKind").
 extern int AshiFlag;
@@ -145,3 +147,11 @@ constexpr int PNTFGR_BOX_MAX = 4;
 extern int CompareCheck[6];
 extern int CompareCode[3];
 
+
+// The chart's rows of the settings file, in the groups the file order keeps apart (the
+// settings table places them among the other modules' rows):
+std::span<const SettingRow> ChartBarRows();        // [General] "DayMoveAve" to "CandleKind"
+std::span<const SettingRow> ChartSteppingRows();   // [General] "ZengoShijou" to "CrossView"
+std::span<const SettingRow> ChartCrossFontRows();  // [General] "CrossFontSize"
+std::span<const SettingRow> ChartColourRows();     // [Color] the chart colours
+std::span<const SettingRow> ChartIndicatorRows();  // [Chart]

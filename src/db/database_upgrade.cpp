@@ -280,14 +280,14 @@ void UpgradeDatabase() {
   const int sample_before = fSampleDB;
   // A header that cannot be used is reported and left alone; start-up then reports the
   // database as unreadable.
-  if (!VURN_file_in(-1, 0)) {
+  if (!VURN_file_in(-1, DB_IN_HEADER)) {
     std::string text = DbFailureText();
     text += "\n\nvurn.hy3 は変更していません。";
     HostMessageBox(text.c_str(), READ_FAILED, MB_OK | MB_ICONERROR);
     return;
   }
   // A refused calendar is left alone too; start-up's own read reports it, once.
-  if (!VURN_file_in(-1, 1)) return;
+  if (!VURN_file_in(-1, DB_IN_CALENDAR)) return;
   if (fSampleDB && !sample_before) return;  // vurn.hy3 vanished between the checks
 
   Plan plan;

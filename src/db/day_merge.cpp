@@ -433,7 +433,8 @@ void PlanCalendar(Plan* p) {
   }
 }
 
-void ShowStock(MergeUi* ui, int s) {
+// Tells the merge's progress: the stock now being merged, as "place/count" and "code name".
+void ReportMergeProgress(MergeUi* ui, int s) {
   char count[32], stock[96];
   std::snprintf(count, sizeof count, "%4d/%4d", CodeOrder[s][0] + 1, LastKabu);
   std::snprintf(stock, sizeof stock, "%s %.32s", Code_to_String(fundamental[s].code).c_str(), fundamental[s].name);
@@ -472,7 +473,7 @@ bool CheckPass(Plan* p, Hiashi* h, Teller* tell) {
   }
   for (int s = 0; s < LastKabu; ++s) {
     if (!Touches(*p, s)) continue;
-    ShowStock(ui, s);
+    ReportMergeProgress(ui, s);
     if (ui->Cancelled()) {
       ::close(fd);
       Cancelled(tell);
@@ -534,7 +535,7 @@ bool SaveInPlace(Plan* p, Hiashi* h, Teller* tell, int* merged_count) {
   };
   for (int s = 0; s < LastKabu; ++s) {
     if (!Touches(*p, s)) continue;
-    ShowStock(tell->ui, s);
+    ReportMergeProgress(tell->ui, s);
     if (tell->ui->Cancelled()) {
       stop();
       Cancelled(tell);
@@ -620,7 +621,7 @@ bool SaveAsNewFile(Plan* p, Hiashi* h, Teller* tell, int* merged_count) {
   FileReplaceWrite(&r, p->new_dates, sizeof p->new_dates);
   for (int s = 0; s < p->slots; ++s) {
     if (s < LastKabu) {
-      ShowStock(tell->ui, s);
+      ReportMergeProgress(tell->ui, s);
       if (tell->ui->Cancelled()) {
         give_up();
         Cancelled(tell);
@@ -707,7 +708,7 @@ int MergeWith(const DayFile& file, Teller& tell, MergeSummary* summary) {
     return 0;
   }
   // Under the lock the file is what this merge works from, whatever memory held before.
-  if (!VURN_file_in(-1, 0)) {
+  if (!VURN_file_in(-1, DB_IN_HEADER)) {
     ReadFailure(&tell, 0, DbFailureText());
     return 0;
   }
@@ -716,7 +717,7 @@ int MergeWith(const DayFile& file, Teller& tell, MergeSummary* summary) {
     return 0;
   }
   const int slots = DbSlotsInFile();
-  if (!VURN_file_in(-1, 1)) {
+  if (!VURN_file_in(-1, DB_IN_CALENDAR)) {
     ReadFailure(&tell, 1, DbFailureText());
     return 0;
   }

@@ -33,6 +33,6 @@ const char* MarketNameOf(int market) {
 Hiashi* WorkHiashi() { return &g_work; }
 
 Hiashi* LoadHiashi(int stock_num) {
-  VURN_file_in(stock_num, 2);
+  VURN_file_in(stock_num, DB_IN_RECORD);
   return &g_work;
 }

@@ -1,7 +1,11 @@
 // Settings of the list windows: the ranking choices, the price-alert defaults and the
-// colouring of the favourites and trade-history rows. Their defaults and ranges are rows of
-// the settings table (shell/settings_table.cpp), which defines them.
+// colouring of the favourites and trade-history rows. They are defined, with their defaults
+// and ranges as rows of the settings file, in list_settings.cpp.
 #pragma once
+
+#include <span>
+
+#include "platform/setting_row.h"
 
 // Ranking choices (section "Ranking", key "Parameter"): market 0-18, industry 0-33,
 // key 0-11, order 0-2.
@@ -22,3 +26,8 @@ extern int KidouView;
 
 // Colour the favourites and trade-history rows by profit (section "Color").
 extern int FavoriteBackColor;
+
+// The rows of these keys, by section of the settings file.
+std::span<const SettingRow> FavouriteColourRows();  // [Color] "FavoriteBackColor"
+std::span<const SettingRow> RankingRows();          // [Ranking]
+std::span<const SettingRow> AlarumRows();           // [Alarum]

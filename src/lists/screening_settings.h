@@ -1,9 +1,12 @@
 // The screening groups: named copies of the condition set, kept in the settings file
-// (section "Screening" and one section "SG%04d" per group; their rows are in the settings
-// table, shell/settings_table.cpp, which defines the variables).
+// (section "Screening" and one section "SG%04d" per group). The variables and their rows
+// are defined in screening_settings.cpp.
 #pragma once
 
 #include <cstdint>
+#include <span>
+
+#include "platform/setting_row.h"
 
 constexpr int SCRE_GROUP_MAX = 100;  // entries of the group table
 constexpr int SCRE_PAGES = 7;        // condition pages
@@ -21,3 +24,6 @@ extern int ScreGroupSelect;  // the group in use, 0 to ScreGroupNum - 1
 
 // The name of a group that was never named.
 constexpr const char* SCRE_GROUP_DEFAULT_NAME = "標準のスクリーニング";
+
+// The rows of section "Screening" and of the group sections.
+std::span<const SettingRow> ScreeningGroupRows();

@@ -1,11 +1,14 @@
 // Settings of the downloads: the source and back-fill choices, the timed download, the
 // resume positions of an interrupted back-fill and the state of the web-access throttling
 // (section "YahooBlock"), kept across runs so that a restart inside a rest period keeps it.
-// Their defaults and ranges are rows of the settings table (shell/settings_table.cpp), which
-// defines them.
+// They are defined, with their defaults and ranges as rows of the settings file, in
+// download_settings.cpp.
 #pragma once
 
 #include <cstdint>
+#include <span>
+
+#include "platform/setting_row.h"
 
 extern int WebDownSelect;    // source choice of today's-prices download, 0 to WEB_DOWN_CHOICES - 1
 extern int WebMillerSelect;  // choice of the back-fill dialog, 0 to WEB_MILLER_CHOICES - 1
@@ -22,3 +25,10 @@ extern int Restart[WEB_MILLER_CHOICES];
 // low 32 bits) and the requests counted since the rest window last expired.
 extern int64_t LatestTime;
 extern int nHttpCount;
+
+// The rows of these keys, in the groups the file order keeps apart (the settings table
+// places them among the other modules' rows):
+std::span<const SettingRow> DownloadChoiceRows();  // [General] "WebDownSelect", "WebMillerSelect"
+std::span<const SettingRow> AutoDownloadRows();    // [General] "AutoDownload"
+std::span<const SettingRow> ProbeCodeRows();       // [WebSource] "ProbeCode"
+std::span<const SettingRow> ThrottleRows();        // [YahooBlock]

@@ -7,7 +7,36 @@
 #include "platform/diagnostics.h"
 #include "platform/web_url.h"
 
+int ProxyUse;
+char ProxyUrl[256];
+int ProxyPort;
+int WinInet;
+int HttpsRequestSeconds;
+char WebPortal[256];
+char WebChartApi[256];
+char WebStockInfo[256];
+char WebCompany[256];
+char HttpsCAFile[256];
+char HttpsConnectTo[256];
+
 namespace {
+
+constinit const SettingRow kRows[] = {
+    IntRow("Proxy", "Use", &ProxyUse, 0, SWITCH),
+    TextRow("Proxy", "Url", ProxyUrl, sizeof ProxyUrl, PROXY_URL_DEFAULT),
+    IntRow("Proxy", "Port", &ProxyPort, PROXY_PORT_DEFAULT, {1, 65535}),
+    IntRow("Https", "WinInet", &WinInet, 0, SWITCH),
+    IntRow("Https", "RequestSeconds", &HttpsRequestSeconds, 60, {5, 3600}),
+    TextRow("Https", "CAFile", HttpsCAFile, sizeof HttpsCAFile, ""),
+    TextRow("Https", "ConnectTo", HttpsConnectTo, sizeof HttpsConnectTo, ""),
+    TextRow("WebSource", "Portal", WebPortal, sizeof WebPortal, PORTAL_URL_DEFAULT),
+    TextRow("WebSource", "ChartApi", WebChartApi, sizeof WebChartApi, CHART_URL_DEFAULT),
+    TextRow("WebSource", "StockInfo", WebStockInfo, sizeof WebStockInfo, STOCK_INFO_URL_DEFAULT),
+    TextRow("WebSource", "Company", WebCompany, sizeof WebCompany, COMPANY_URL_DEFAULT),
+};
+
+// Every variable holds its default from the start, before any settings are loaded.
+[[maybe_unused]] const bool kDefaultsSet = (ResetSettingRows(kRows), true);
 
 // A base URL: "http(s)://host[...]" without blanks; a trailing "/" is dropped.
 void ApplyBaseUrl(const char* key, char* var, std::string& target, const std::string& fallback) {
@@ -45,3 +74,5 @@ void ApplyNetSettings() {
     c.connect_to.clear();
   }
 }
+
+std::span<const SettingRow> NetConnectionRows() { return kRows; }

@@ -1,8 +1,12 @@
 // Network settings: the proxy (section "Proxy") and the choice of the platform's internet
 // client for secure pages (section "Https", key "WinInet"). The transport turns them into
-// its configuration. Their defaults and ranges are rows of the settings table
-// (shell/settings_table.cpp), which defines them.
+// its configuration. They are defined, with their defaults and ranges as rows of the settings
+// file, in net_settings.cpp.
 #pragma once
+
+#include <span>
+
+#include "platform/setting_row.h"
 
 // Connect through the proxy ("Use"), its host ("Url", CP932 text without line breaks) and
 // port ("Port", 1 to 65535).
@@ -32,3 +36,7 @@ extern char HttpsConnectTo[256];
 // or a malformed connect-to list is reported with a diagnostic line naming its key and
 // left at its default.
 void ApplyNetSettings();
+
+// The rows of sections "Proxy", "Https" and "WebSource" (but "ProbeCode", a download
+// setting, which follows them).
+std::span<const SettingRow> NetConnectionRows();

@@ -85,6 +85,10 @@ void ResetSettingRow(const SettingRow& row) {
   }
 }
 
+void ResetSettingRows(std::span<const SettingRow> rows) {
+  for (const SettingRow& row : rows) ResetSettingRow(row);
+}
+
 void ReadSettingRow(const ProfileFile& ini, const SettingRow& row) {
   switch (row.form) {
     case SETTING_INTS: {

@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstddef>
 #include <initializer_list>
+#include <span>
 
 struct ProfileFile;
 
@@ -159,6 +160,8 @@ void SettingSetNumbers(const SettingRow& row, const int* numbers);
 
 // Puts the row's variable back to its default.
 void ResetSettingRow(const SettingRow& row);
+// Resets rows in their order (a default that follows another setting comes after it).
+void ResetSettingRows(std::span<const SettingRow> rows);
 // Reads the key (a missing key or number leaves the default, a malformed number ends the
 // numbers read, every number is checked against its range), then runs `loaded`. Reads
 // start from the defaults, so reset the rows in table order first.

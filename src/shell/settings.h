@@ -1,10 +1,11 @@
 // The settings file "mirelo.ini": read once while the main window is created, written once
 // when it is destroyed. Every key is a row of the settings table (shell/settings_table.h),
-// which the load, the save and the reset run from. Each settings variable is declared by
-// the module that uses it (window placements in shell/window_placement.h, chart state in
-// chart/chart_settings.h, network in net/net_settings.h and net/download_settings.h, lists
-// in lists/screening_settings.h and lists/list_settings.h, the CSV folder in
-// db/maintenance_settings.h); the shell's own ones are here.
+// which the load, the save and the reset run from. Each settings variable is declared and
+// defined, beside its row, by the module that uses it (window placements in
+// shell/window_placement.h, chart state in chart/chart_settings.h, network in
+// net/net_settings.h and net/download_settings.h, lists in lists/screening_settings.h and
+// lists/list_settings.h, the CSV folder in db/maintenance_settings.h); the shell's own ones
+// are here.
 #pragma once
 
 constexpr const char* SETTINGS_FILE_NAME = "mirelo.ini";

@@ -3,13 +3,17 @@
 // a number outside it becomes. The load, the save, the reset to defaults and the settings
 // pages all run from these rows.
 //
-// Each variable is declared in the header of the module that uses it (chart/chart_settings.h,
-// db/maintenance_settings.h, lists/list_settings.h, lists/screening_settings.h,
-// net/download_settings.h, net/net_settings.h, shell/window_placement.h, shell/settings.h)
-// and defined beside its row, so that every program that uses one gets the defaults.
+// Each module declares its settings variables in its own header and defines them beside its
+// rows, which it exports in groups (chart/chart_settings.h, db/maintenance_settings.h,
+// lists/list_settings.h, lists/screening_settings.h, net/download_settings.h,
+// net/net_settings.h); the shell's own ones (window placements, "VersionInfo",
+// [ReplaceTag]) are in settings_table.cpp. The table here lists those groups in file order.
+// Each module resets its own variables to their defaults when the program starts, so every
+// program that uses one gets its default without the shell.
 //
-// Adding a key: declare its variable in its module's header, define it in
-// settings_table.cpp and add its row where it belongs in the file order.
+// Adding a key: declare its variable in its module's header, define it and its row in the
+// module's settings file, in the group that stands where the key belongs in the file order
+// (a new group is listed in TableInFileOrder in settings_table.cpp).
 #pragma once
 
 #include <span>

@@ -46,7 +46,7 @@ TodayUpdateResult RunTodayUpdate(DownloadProgress* progress, std::string* reason
   };
   TagDate = LoadTag();
   if (TagDate == 0) return unusable(std::string(TAG_FILE) + " を読めません");
-  if (!VURN_file_in(-1, 0) || !VURN_file_in(-1, 1)) return unusable(DbFailureText());
+  if (!VURN_file_in(-1, DB_IN_HEADER) || !VURN_file_in(-1, DB_IN_CALENDAR)) return unusable(DbFailureText());
   if (fSampleDB) return unusable("サンプル版のデータベース(try.hy3)は更新できません。vurn.hy3 がありません");
   MakeCodeOrder();
   LoadSettings();

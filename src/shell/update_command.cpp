@@ -1,8 +1,5 @@
 #include "shell/update_command.h"
 
-#include <algorithm>
-#include <vector>
-
 #include "chart/chart_repaint.h"
 #include "db/database_file.h"
 #include "db/price_model.h"
@@ -13,6 +10,7 @@
 #include "platform/host.h"
 #include "platform/command_dispatch.h"
 #include "platform/command_ids.h"
+#include "platform/tool_window_closers.h"
 #include "shell/backfill_wiring.h"
 #include "shell/day_merge_wiring.h"
 #include "shell/main_keys.h"
@@ -22,10 +20,6 @@
 
 
 namespace {
-std::vector<void (*)()>& Closers() {
-  static std::vector<void (*)()> v;
-  return v;
-}
 
 // fBusy holds the timed download back while prices change; it is cleared on every way out.
 struct Busy {
@@ -49,16 +43,6 @@ void RunDatabaseBuildCommand() {
   ReloadShownStock();
 }
 }  // namespace
-
-// Windows register again whenever their owner is built anew: each closer is kept once.
-void RegisterToolWindowCloser(void (*close)()) {
-  std::vector<void (*)()>& closers = Closers();
-  if (std::find(closers.begin(), closers.end(), close) == closers.end()) closers.push_back(close);
-}
-
-void CloseToolWindows() {
-  for (auto close : Closers()) close();
-}
 
 bool RunUpdateCommand(UpdateFeature feature, bool end_key) {
   CloseToolWindows();

@@ -9,11 +9,6 @@ using UpdateFeature = void (*)();
 // Runs one update command; false when it was refused.
 bool RunUpdateCommand(UpdateFeature feature, bool end_key);
 
-// Closes the open tool windows (each tool window registers how it is closed).
-void CloseToolWindows();
-// Adds a closer; registering the same one again changes nothing.
-void RegisterToolWindowCloser(void (*close)());
-
 // Registers the update commands 40082, 40015, 40104 and 40134 and the regular database's
 // build 40133 (their dialogs are installed
 // by their features through the variables below; until then the common steps run alone).

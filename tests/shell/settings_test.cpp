@@ -20,6 +20,7 @@
 #include "platform/diagnostics.h"
 #include "platform/hooks.h"
 #include "platform/profile_file.h"
+#include "platform/program_version.h"
 #include "db/stock_code.h"
 #include "shell/settings_table.h"
 #include "shell/window_placement.h"
@@ -465,6 +466,30 @@ TEST_F(Settings, EveryNumberSurvivesSaveAndLoad) {
   }
   EXPECT_EQ(SonkiriRitu, -SONKIRI_RITU_MAX);
   EXPECT_NE(Saved().find("SonkiriRitu=100\r\n"), std::string::npos);
+}
+
+// A whole save, byte for byte: the defaults written into no file, and a hand-edited file
+// (keys missing, moved and out of range, lines of other owners) brought up to date. Keys
+// that are missing are added in the places the table gives them, so this catches any
+// change of the table's order. The golden files hold "<version>" where this program writes
+// its version.
+TEST_F(Settings, FullSaveMatchesGoldenFile) {
+  const std::string fixtures = std::string(VURN_FIXTURE_DIR) + "/settings/";
+  struct Case {
+    const char* input;  // nullptr: no settings file
+    const char* golden;
+  };
+  for (const Case& c : {Case{nullptr, "default_saved.ini"}, Case{"sample_in.ini", "sample_saved.ini"}}) {
+    std::filesystem::remove(dir.File("mirelo.ini"));
+    if (c.input) Write(ReadFileBytes(fixtures + c.input));
+    LoadSettings();
+    SaveSettings();
+    std::string saved = Saved();
+    const size_t at = saved.find(PROGRAM_VERSION);
+    ASSERT_NE(at, std::string::npos) << c.golden;
+    saved.replace(at, std::string(PROGRAM_VERSION).size(), "<version>");
+    EXPECT_EQ(saved, ReadFileBytes(fixtures + c.golden)) << c.golden;
+  }
 }
 
 TEST(WindowPlacement, PositionOnlyRestoreKeepsPartOnDesktop) {

@@ -28,7 +28,7 @@
 #include "platform/diagnostics.h"
 #include "platform/qt/qt_codepage.h"
 #include "platform/qt/window_in_use.h"
-#include "shell/update_command.h"
+#include "platform/tool_window_closers.h"
 
 int PntFgrMode = PNTFGR_MODE_COMPARE;
 int PntFgrLastMode = -1;

@@ -22,7 +22,7 @@
 #include "platform/hooks.h"
 #include "platform/qt/dialog_controls.h"
 #include "platform/qt/report_list_model.h"
-#include "shell/update_command.h"
+#include "platform/tool_window_closers.h"
 
 namespace {
 

@@ -44,6 +44,7 @@
 #include "platform/command_dispatch.h"
 #include "platform/command_ids.h"
 #include "platform/diagnostics.h"
+#include "platform/tool_window_closers.h"
 #include "shell/main_keys.h"
 #include "shell/shell_commands.h"
 #include "shell/shell_state.h"
