@@ -34,8 +34,6 @@
 #include "platform/qt/qt_codepage.h"
 #include "platform/qt/report_list_model.h"
 #include "platform/qt/window_in_use.h"
-#include "shell/main_keys.h"
-#include "shell/shell_commands.h"
 #include "platform/hooks.h"
 
 namespace {
