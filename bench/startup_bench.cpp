@@ -1,8 +1,10 @@
 // Start-up to the first chart: `Vurn --screenshot` (offscreen) timed from the process start
 // to its end, on a full-size database with its screening snapshot, the same without the
 // snapshot (a first start, or any start after a screenshot run), and the 20-stock sample;
-// beside a bare Qt window of the main window's size writing the same PNG, in the same run.
-// Each run's peak memory (maximum resident size) is the counter peak_MB.
+// beside a bare Qt window of the main window's size writing the same PNG (the picture the
+// program drew of the full database, so compressing it costs the same), in the same run.
+// Each run's peak memory (maximum resident size) is the counter peak_MB. The environment
+// variable VURN_PROGRAM names another build of the program to time (an older one, say).
 // The repetitions of the cases are interleaved, so a change in the machine's load touches
 // every case alike.
 #include <benchmark/benchmark.h>
@@ -19,6 +21,9 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <QImage>
+#include <QString>
 
 #include "bench_support.h"
 #include "db/database_file.h"
@@ -100,6 +105,9 @@ class StartupFolders {
     if (!SavePhtFile()) std::abort();
     std::filesystem::copy_file(Snapshot(), full_ + "/snapshot.keep");
   }
+  // The program's picture of the full database, as raw pixels for the baseline to show.
+  void MakeReferencePicture(const std::string& png);
+  std::string Reference() const { return root_.path() + "/reference.ppm"; }
   const std::string& sample() const { return sample_; }
   const std::string& full() const { return full_; }
   std::string Snapshot() const { return full_ + "/" + PHT_FILE; }
@@ -117,9 +125,22 @@ class StartupFolders {
   std::string sample_, full_;
 };
 
+void StartupFolders::MakeReferencePicture(const std::string& png) {
+  QImage picture;
+  if (!picture.load(QString::fromStdString(png), "PNG") ||
+      !picture.convertToFormat(QImage::Format_RGB888).save(QString::fromStdString(Reference()), "PPM"))
+    std::abort();
+  std::filesystem::remove(png);
+}
+
 StartupFolders& Folders() {
   static StartupFolders folders;
   return folders;
+}
+
+std::string Program() {
+  const char* other = std::getenv("VURN_PROGRAM");
+  return other && *other ? other : VURN_PROGRAM;
 }
 
 struct RunResult {
@@ -168,13 +189,14 @@ void Report(benchmark::State& state, const RunResult& r, const std::string& png)
 // Baseline: a bare Qt main window of the same size writes its PNG.
 void BM_BareWindowShot(benchmark::State& state) {
   const std::string folder = Folders().sample();
-  for (auto _ : state) Report(state, RunProgram({BARE_WINDOW_PROGRAM, "x.png", "760x580"}, folder), folder + "/x.png");
+  for (auto _ : state)
+    Report(state, RunProgram({BARE_WINDOW_PROGRAM, "x.png", "760x580", Folders().Reference()}, folder), folder + "/x.png");
 }
 
 void RunVurn(benchmark::State& state, const std::string& folder, int snapshot) {
   for (auto _ : state) {
     if (snapshot >= 0) Folders().PutSnapshot(snapshot != 0);
-    Report(state, RunProgram({VURN_PROGRAM, "--screenshot", "x.png"}, folder), folder + "/x.png");
+    Report(state, RunProgram({Program(), "--screenshot", "x.png"}, folder), folder + "/x.png");
     // A screenshot run saves nothing: the snapshot it found stays, a missing one stays missing.
     std::error_code ec;
     if (snapshot >= 0 && std::filesystem::exists(Folders().Snapshot(), ec) != (snapshot != 0))
@@ -198,8 +220,11 @@ STARTUP_BENCHMARK(BM_StartupSample);
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  // The folders first: writing the database is no part of any case.
-  Folders();
+  // The folders and the reference picture first: no part of any case.
+  StartupFolders& folders = Folders();
+  folders.PutSnapshot(true);
+  if (!RunProgram({Program(), "--screenshot", "x.png"}, folders.full()).ok) std::abort();
+  folders.MakeReferencePicture(folders.full() + "/x.png");
   std::vector<char*> args(argv, argv + argc);
   std::string interleave = "--benchmark_enable_random_interleaving=true";
   args.insert(args.begin() + 1, interleave.data());
