@@ -1,7 +1,8 @@
 // The start-up benchmark's baseline: the least a Qt program does to put a window of the main
 // window's size on the screen and write its picture to a PNG, as `Vurn --screenshot` does.
-// Given a picture (PPM: raw pixels, no decoding worth the name), the window shows it, so the
-// PNG written holds the same pixels as the program's and costs the same to compress.
+// Given a picture (PPM: raw pixels, no decoding worth the name), the window takes its size and
+// shows it, so the PNG written holds the same pixels as the program's and costs the same to
+// compress.
 //   bare_window_shot <file.png> [WIDTHxHEIGHT] [picture.ppm]
 #include <QApplication>
 #include <QImage>
@@ -39,7 +40,7 @@ int main(int argc, char** argv) {
   if (argc > 3 && !picture.load(QString::fromLocal8Bit(argv[3]), "PPM")) return 1;
   QMainWindow w;
   w.setCentralWidget(new PictureWidget(picture));
-  w.resize(width, height);
+  w.resize(picture.isNull() ? QSize(width, height) : picture.size());
   w.show();
   int rc = 1;
   QTimer::singleShot(0, &w, [&] {
