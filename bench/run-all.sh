@@ -8,7 +8,8 @@
 #   bash bench/run-all.sh indicators chart_paint   only these programs (<name>_bench)
 #
 # Goals are either a time (at most that long) or a ratio to the baseline (x4: at most four
-# times the baseline). The raw results stay in build/release/bench-results/<name>.csv.
+# times the baseline). A figure named NAME:COUNTER is that benchmark's counter (peak_MB: peak
+# memory in MB) instead of its time. The raw results stay in build/release/bench-results/<name>.csv.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -20,7 +21,7 @@ only=()
 for arg in "$@"; do
   case $arg in
     --no-build) do_build=0 ;;
-    -h | --help) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h | --help) sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) only+=("${arg%_bench}") ;;
   esac
 done
@@ -97,14 +98,22 @@ favourites|BM_FavouriteWindowRefill|BM_Baseline_CopyTable|-|Favourites window re
 regular_database|BM_WriteRegularDatabase|BM_WriteWithFsyncBaseline|-|vurn.hy3 written for 8192 stocks
 company_file|BM_RecordThroughCopy|BM_WholeFileFromMemory|-|One company record, through a copy
 company_file|BM_RecordInPlace|BM_WholeFileFromMemory|-|One company record, in place
+startup|BM_StartupFullWithSnapshot|BM_BareWindowShot|x1.5|Start-up to the first chart, full database with snapshot
+startup|BM_StartupFullWithoutSnapshot|BM_BareWindowShot|x1.5|The same without the screening snapshot
+startup|BM_StartupSample|BM_BareWindowShot|x1.5|The same on the 20-stock sample
+startup|BM_StartupFullWithSnapshot:peak_MB|BM_BareWindowShot:peak_MB|x1.5|Peak memory at start-up, full database with snapshot
+startup|BM_StartupFullWithoutSnapshot:peak_MB|BM_BareWindowShot:peak_MB|x1.5|Peak memory at start-up without the snapshot
+startup|BM_StartupSample:peak_MB|BM_BareWindowShot:peak_MB|x1.5|Peak memory at start-up on the sample
 EOF
 )
 
 # One time in milliseconds per benchmark name (the median of repeated runs, else the run),
-# with the run-shape suffixes (iterations:, repeats:, real_time) removed from the name.
+# with the run-shape suffixes (iterations:, repeats:, real_time) removed from the name; and
+# one value per counter column, as name:counter.
 times() {
   awk -F, '
-    NR == 1 || $1 !~ /^"/ { next }
+    NR == 1 { for (i = 11; i <= NF; ++i) { c = $i; gsub(/"/, "", c); counter[i] = c }; next }
+    $1 !~ /^"/ { next }
     {
       name = $1; gsub(/"/, "", name)
       unit = $5; t = $3 + 0
@@ -112,12 +121,15 @@ times() {
       agg = ""
       if (match(name, /_(mean|median|stddev|cv|p95)$/)) { agg = substr(name, RSTART + 1); name = substr(name, 1, RSTART - 1) }
       gsub(/\/(iterations|repeats):[0-9]+|\/real_time|\/manual_time/, "", name)
-      if (agg == "median" || (agg == "" && !(name in seen))) { ms[name] = t * f; seen[name] = 1 }
+      if (agg == "median" || (agg == "" && !(name in seen))) {
+        ms[name] = t * f; seen[name] = 1
+        for (i in counter) if ($i != "") ms[name ":" counter[i]] = $i + 0
+      }
     }
     END { for (n in ms) printf "%s %.6f\n", n, ms[n] }' "$1"
 }
 
-fmt_ms() { awk -v t="$1" 'BEGIN { if (t >= 1000) printf "%.2f s", t / 1000; else if (t >= 1) printf "%.2f ms", t; else printf "%.1f us", t * 1000 }'; }
+fmt_ms() { awk -v t="$1" -v unit="${2:-}" 'BEGIN { if (unit != "") { printf "%.1f %s", t, unit; exit } if (t >= 1000) printf "%.2f s", t / 1000; else if (t >= 1) printf "%.2f ms", t; else printf "%.1f us", t * 1000 }'; }
 
 printf '\n%-62s %11s %11s %9s %8s  %s\n' "Work" "Figure" "Baseline" "Ratio" "Goal" ""
 printf '%s\n' "$(printf '%.0s-' {1..112})"
@@ -138,12 +150,10 @@ while IFS='|' read -r prog figure baseline goal what; do
     *ms) status=$(awk -v a="$fig" -v g="${goal%ms}" 'BEGIN { print a <= g ? "met" : "NOT MET" }') ;;
     *s) status=$(awk -v a="$fig" -v g="${goal%s}" 'BEGIN { print a <= g * 1000 ? "met" : "NOT MET" }') ;;
   esac
-  printf '%-62s %11s %11s %9s %8s  %s\n' "$what" "$(fmt_ms "$fig")" "$(fmt_ms "$base")" "$ratio" "$goal" "$status"
+  unit=""
+  [[ $figure == *:peak_MB ]] && unit=MB
+  printf '%-62s %11s %11s %9s %8s  %s\n' "$what" "$(fmt_ms "$fig" $unit)" "$(fmt_ms "$base" $unit)" "$ratio" "$goal" "$status"
 done <<<"$rows"
-if [[ " ${names[*]} " == *" chart_paint "* ]] || ((${#only[@]} == 0)); then
-  echo
-  echo "Start-up to the first chart and its peak memory have no benchmark here yet (goal: at most 1.5x a bare Qt window)."
-fi
 if ((${#failed[@]})); then
   echo
   echo "Failed: ${failed[*]} (their logs are in $results)" >&2

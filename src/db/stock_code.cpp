@@ -1,8 +1,11 @@
 #include "db/stock_code.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "db/price_model.h"
 #include "platform/diagnostics.h"
@@ -65,6 +68,19 @@ void MakeCodeOrder() {
     const unsigned char* s = reinterpret_cast<const unsigned char*>(t.text);
     CodeOrder[i][0] = ((s[0] - '0') * 100 + (s[1] - '0') * 10 + (s[2] - '0')) * 256 + s[3];
     CodeOrder[i][1] = i;
+  }
+  // Distinct keys (every sound stock table) have one order, found by a fast sort; equal keys
+  // keep the selection sort's own order, which the swaps below decide.
+  std::vector<std::pair<int32_t, int32_t>> sorted(static_cast<size_t>(std::max(LastKabu, 0)));
+  for (int i = 0; i < LastKabu; ++i) sorted[static_cast<size_t>(i)] = {CodeOrder[i][0], i};
+  std::sort(sorted.begin(), sorted.end());
+  const bool distinct = std::adjacent_find(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
+                          return a.first == b.first;
+                        }) == sorted.end();
+  if (distinct) {
+    for (int k = 0; k < LastKabu; ++k) CodeOrder[sorted[static_cast<size_t>(k)].second][0] = k;
+    for (int k = 0; k < LastKabu; ++k) CodeOrder[k][1] = sorted[static_cast<size_t>(k)].second;
+    return;
   }
   // Selection sort: the first of equal keys is swapped in, as the order has always been.
   for (int k = 0; k < LastKabu; ++k) {

@@ -30,6 +30,7 @@ bool FolderHolds(int group, int32_t code) {
 }  // namespace
 
 int32_t LatestNonZeroClose(int s) {
+  EnsureScreeningData();
   if (s < 0 || s >= MAX_KABU) return 0;
   for (int w = PHT_LAST; w >= 0; --w)
     if (const int32_t c = Packed_to_Value(pht[s].close[w])) return c;

@@ -21,6 +21,7 @@ inline double V(uint16_t packed) { return Packed_to_Value(packed); }
 }  // namespace
 
 double JuniKey(int key, int s) {
+  EnsureScreeningData();
   const Pht& p = pht[s];
   const Fundamental& f = fundamental[s];
   const double c49 = V(p.close[49]), c48 = V(p.close[48]);

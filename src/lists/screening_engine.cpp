@@ -115,6 +115,7 @@ double RankFigure(int which, int s) {
 }
 
 void BuildRanks() {
+  EnsureScreeningData();
   if (g_ranks.generation == PhtGeneration && g_ranks.kabu == LastKabu) return;
   g_ranks.generation = PhtGeneration;
   g_ranks.kabu = LastKabu;
@@ -520,6 +521,7 @@ bool ScreeningTopPercent(int which, int s, int percent) {
 }
 
 double ScreMoveAve(int tf, int s, int a, int shift) {
+  EnsureScreeningData();
   if (PeriodLadder[0] == 0) MakePeriodLadder();
   const uint16_t* m = MoveAveTable[tf][s];
   double per[LADDER_COUNT], val[LADDER_COUNT];
@@ -549,6 +551,7 @@ double ScreMoveAve(int tf, int s, int a, int shift) {
 }
 
 bool ScreeningPasses(int s, const int32_t* c) {
+  EnsureScreeningData();
   const Fundamental& f = fundamental[s];
   const Pht& p = pht[s];
   // 1. Indices and exchange rates are no companies (the ETF 1319 is kept).
@@ -624,6 +627,7 @@ int RunScreening() {
     HostMessageBox(errors.c_str(), "スクリーニング条件エラー", MB_OK | MB_ICONWARNING);
     return -1;
   }
+  EnsureScreeningData();
   std::fill(std::begin(KensakuList), std::end(KensakuList), -1);
   int hits = 0;
   for (int s = 0; s < LastKabu; ++s) {

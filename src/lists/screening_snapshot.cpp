@@ -26,6 +26,7 @@ PhtValue pht_value[MAX_KABU];
 uint16_t MoveAveTable[3][MAX_KABU][LADDER_COUNT];
 int PeriodLadder[LADDER_COUNT];
 int fPhtChanged = 0;
+int fPhtPending = 0;
 unsigned PhtGeneration = 0;
 
 namespace {
@@ -38,15 +39,19 @@ Hiashi g_record;
 Shuashi g_weeks;
 Tsukiashi g_months;
 
+void RemoveStaleFile() {
+  const std::string path = DataFilePath(PHT_FILE);
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+    PRT("%s を消せません: %s\n", PHT_FILE, FileErrorText(errno));
+}
+
 // The first change after the file was loaded or written makes the file stale: it is
 // removed, so that a run that ends without saving never leaves a file that looks current.
 void MarkChanged() {
   ++PhtGeneration;
   if (fPhtChanged) return;
   fPhtChanged = 1;
-  const std::string path = DataFilePath(PHT_FILE);
-  if (::unlink(path.c_str()) != 0 && errno != ENOENT)
-    PRT("%s を消せません: %s\n", PHT_FILE, FileErrorText(errno));
+  RemoveStaleFile();
 }
 
 uint16_t PerUnit(uint16_t packed, int32_t unit) {
@@ -163,6 +168,7 @@ void BuildPht(int s, const Hiashi& h) {
 
 bool RefreshPhtStock(int s) {
   if (s < 0 || s >= MAX_KABU) return false;
+  EnsureScreeningData();
   // A record that cannot be read (or is another stock's) arrives empty: no window.
   const bool ok = ReadRecordChecked(s, &g_record) != RecordRead::kFailed;
   BuildPht(s, g_record);
@@ -170,6 +176,7 @@ bool RefreshPhtStock(int s) {
 }
 
 int RebuildAllPht(bool show_wait) {
+  fPhtPending = 0;
   if (PeriodLadder[0] == 0) MakePeriodLadder();
   // The full database build shows its own progress.
   const bool wait = show_wait && !fDbMake;
@@ -189,7 +196,10 @@ int RebuildAllPht(bool show_wait) {
   return failed;
 }
 
-void MarkPhtChanged() { MarkChanged(); }
+void MarkPhtChanged() {
+  if (fPhtPending) RemoveStaleFile();
+  else MarkChanged();
+}
 
 void RefreshScreeningAfterMerge() {
   RebuildAllPht(false);
@@ -236,6 +246,7 @@ bool LoadPhtFile() {
 }
 
 bool SavePhtFile() {
+  EnsureScreeningData();
   const std::string path = DataFilePath(PHT_FILE);
   const int32_t head[3] = {PHT_FILE_VERSION, LastDate > 0 ? nikkei_date[LastDate - 1] : 0, fSampleDB};
   // The copies that killed saves left (one snapshot each); a live process's may be another
@@ -259,7 +270,13 @@ void SavePhtIfChanged() {
   if (fPhtChanged) SavePhtFile();
 }
 
+void DeferScreeningData() {
+  MakePeriodLadder();
+  fPhtPending = 1;
+}
+
 void ScreeningBuildAll() {
+  fPhtPending = 0;
   MakePeriodLadder();
   if (!LoadPhtFile()) RebuildAllPht(true);
   for (int s = 0; s < LastKabu; ++s) CheckRange(s);
@@ -267,5 +284,6 @@ void ScreeningBuildAll() {
 
 int32_t PhtLatestClose(int s) {
   if (s < 0 || s >= MAX_KABU) return 0;
+  EnsureScreeningData();
   return Packed_to_Value(pht[s].close[PHT_LAST]);
 }

@@ -86,12 +86,23 @@ int RebuildAllPht(bool show_wait);
 // file is written. For the merge's "a record was merged" notification.
 void RefreshScreeningAfterMerge();
 
-// Marks the data changed and removes the stale file (a record changed underneath).
+// Marks the data changed and removes the stale file (a record changed underneath). While the
+// data still wait for their first use only the file goes: they are built from the database
+// when first asked for.
 void MarkPhtChanged();
 
-// At start-up: the ladder, then the file when it is current, else a full rebuild behind
-// the wait dialog; then every window's start and end are checked.
+// The ladder, then the file when it is current, else a full rebuild behind the wait dialog;
+// then every window's start and end are checked.
 void ScreeningBuildAll();
+
+// Loading the data is no part of the first paint: start-up only notes that they wait, and the
+// first reader (a screening, a ranking, a list's prices...) loads or builds them then.
+extern int fPhtPending;
+void DeferScreeningData();
+// Every reader of pht, pht_value and MoveAveTable calls this first.
+inline void EnsureScreeningData() {
+  if (fPhtPending) ScreeningBuildAll();
+}
 // Loads the file; false (with a diagnostic line) when it is missing, short, of another
 // version, date or sample flag. Slots whose code differs from the stock table are rebuilt.
 bool LoadPhtFile();

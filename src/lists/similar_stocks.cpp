@@ -53,6 +53,7 @@ int SimilarSeries(const Pht& r, int p, uint16_t* out) {
 }
 
 std::vector<int> SimilarStocks(int a, int p, int n) {
+  EnsureScreeningData();
   std::vector<int> held;
   std::vector<double> scores;
   const int count = LastKabu < 0 ? 0 : std::min(LastKabu, MAX_KABU);

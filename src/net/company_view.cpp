@@ -27,6 +27,7 @@ bool InTable(int k) { return k >= 0 && k < LastKabu && k < MAX_KABU; }
 bool FunIsPlColumn(int column) { return column >= 0 && column < FUN_COLUMNS && kPl[column]; }
 
 double FunFigureOf(int k, int figure) {
+  EnsureScreeningData();
   if (!InTable(k)) return 0;
   switch (figure) {
     case FUN_PER: return pht_value[k].per;

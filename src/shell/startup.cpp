@@ -14,7 +14,6 @@
 #include "lists/alarum_check.h"
 #include "lists/favourites.h"
 #include "lists/screening_snapshot.h"
-#include "net/https_client.h"
 #include "platform/hooks.h"
 #include "platform/host.h"
 #include "platform/diagnostics.h"
@@ -97,8 +96,9 @@ void MainOnCreate() {
   // bars); they also load the user data and place the main window.
   LoadSettings();
 
-  // The screening data: from vurn_tmp.hy1, or rebuilt behind the wait dialog.
-  ScreeningBuildAll();
+  // The screening data (vurn_tmp.hy1, or a rebuild from every record behind the wait
+  // dialog) wait for their first use: the chart needs none of them.
+  DeferScreeningData();
 
   // The one-time repair after a version change (the new version is saved at exit). A run that
   // saves nothing has nobody to answer and would ask again at every run: it changes no prices.
@@ -114,8 +114,8 @@ void MainOnCreate() {
   // The price alerts, when asked for at start-up.
   CheckAlarumAtStartup();
 
-  // The network layer, last: nothing before needs it.
-  init_winsock();
+  // The network layer (OpenSSL and the internet library) starts with the first download
+  // that needs it: both clients start it themselves, and the chart needs none of it.
 }
 
 

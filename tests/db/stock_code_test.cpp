@@ -56,6 +56,21 @@ TEST(StockCode, LookupAndCodeOrder) {
   LastKabu = 0;
 }
 
+TEST(StockCode, CodeOrderOfAFullTable) {
+  // A full stock table in scattered order, four-digit and alphanumeric codes mixed: the order
+  // is that of the code texts, and CodeOrder[s][0] is each stock's place in it.
+  constexpr int kCount = 4000;
+  LastKabu = kCount;
+  for (int i = 0; i < kCount; ++i) fundamental[i].code = 1300 + (i * 7919) % (kCount + 1000) * 2;
+  MakeCodeOrder();
+  for (int k = 1; k < kCount; ++k)
+    ASSERT_LT(std::string(Code_to_String(fundamental[CodeOrder[k - 1][1]].code)),
+              std::string(Code_to_String(fundamental[CodeOrder[k][1]].code)))
+        << k;
+  for (int k = 0; k < kCount; ++k) ASSERT_EQ(CodeOrder[CodeOrder[k][1]][0], k);
+  LastKabu = 0;
+}
+
 TEST(StockCodeDeathTest, CodeAboveRangeStops) {
   EXPECT_EXIT(Code_to_String(43630), ::testing::ExitedWithCode(1), "undefined code=43630");
 }

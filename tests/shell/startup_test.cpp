@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 #include "db/database_file.h"
 #include "db/master_file.h"
 #include "db/sample_data.h"
@@ -11,14 +15,24 @@
 #include "platform/codepage.h"
 #include "platform/diagnostics.h"
 #include "chart/shown_stock.h"
+#include "lists/screening_engine.h"
 #include "lists/screening_snapshot.h"
 #include "lists/user_data.h"
 #include "support/db_fixture.h"
 #include "support/kill_points.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
+#include "shell/shell_state.h"
 
 namespace {
+
+bool FileExists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
+
+// The screening data's rebuilds behind their wait dialog.
+long Rebuilds(const ScriptedHost& host) {
+  return std::count_if(host.wait_texts.begin(), host.wait_texts.end(),
+                       [](const std::string& t) { return t.find("日々のデータベースを作成中です。") != std::string::npos; });
+}
 
 class Startup : public ::testing::Test {
  protected:
@@ -141,6 +155,7 @@ TEST_F(Startup, ExitSavesTheUserListsBeforeTheScreeningSnapshot) {
   MainOnCreate();
   Tyumoku_Num = 1;
   tyumoku[0].Code = 7203;
+  EnsureScreeningData();
   MarkPhtChanged();
   const std::string in2 = dir.File(USER_DATA_FILE);
   bool snapshot_started = false;
@@ -159,6 +174,59 @@ TEST_F(Startup, ExitSavesTheUserListsBeforeTheScreeningSnapshot) {
     EXPECT_NE(ReadFileBytes(in2).find("Code=7203\n"), std::string::npos);
   }
   EXPECT_TRUE(snapshot_started);
+  ResetUserData();
+}
+
+TEST_F(Startup, ScreeningDataWaitForTheirFirstUse) {
+  // Start-up shows the chart without the screening data; the first screening builds them
+  // (behind the wait dialog) and finds what a build at start-up found.
+  WriteFixtureDatabase(4, 60);
+  std::memset(ScreCond, 0, sizeof ScreCond);
+  ScriptedHost host;
+  MainOnCreate();
+  EXPECT_EQ(fPhtPending, 1);
+  EXPECT_EQ(Rebuilds(host), 0);
+  EXPECT_FALSE(PrtHas("vurn_tmp.hy1"));
+  const int hits = RunScreening();
+  EXPECT_EQ(hits, 4);
+  EXPECT_EQ(Rebuilds(host), 1);
+  EXPECT_EQ(fPhtPending, 0);
+  const std::vector<int> lazy_hits(KensakuList, KensakuList + std::max(hits, 0));
+  static Pht lazy[4];
+  std::memcpy(lazy, pht, sizeof lazy);
+  RebuildAllPht(false);
+  EXPECT_EQ(std::memcmp(lazy, pht, sizeof lazy), 0);
+  EXPECT_EQ(RunScreening(), hits);
+  EXPECT_EQ(std::vector<int>(KensakuList, KensakuList + std::max(hits, 0)), lazy_hits);
+
+  // A run that saves nothing (a screenshot) leaves no file; a normal run saves what it built.
+  fNoSaveAtEnd = 1;
+  MainOnDestroy();
+  EXPECT_FALSE(FileExists(dir.File(PHT_FILE)));
+  fNoSaveAtEnd = 0;
+  MainOnDestroy();
+  ASSERT_TRUE(FileExists(dir.File(PHT_FILE)));
+
+  // The next start leaves the file alone until a reader asks: then it is loaded, not rebuilt.
+  ResetDatabaseState();
+  MainOnCreate();
+  EXPECT_FALSE(PrtHas("vurn_tmp.hy1 Load"));
+  EXPECT_EQ(PhtLatestClose(1), 1000 + 10 + 59);
+  EXPECT_TRUE(PrtHas("vurn_tmp.hy1 Load"));
+  EXPECT_EQ(Rebuilds(host), 1);
+  EXPECT_EQ(std::memcmp(lazy, pht, sizeof lazy), 0);
+
+  // A record changed before the first use makes the file stale: it goes, nothing is saved at
+  // the end, and the first use builds the data from the database.
+  ResetDatabaseState();
+  MainOnCreate();
+  MarkPhtChanged();
+  EXPECT_FALSE(FileExists(dir.File(PHT_FILE)));
+  MainOnDestroy();
+  EXPECT_FALSE(FileExists(dir.File(PHT_FILE)));
+  EXPECT_EQ(RunScreening(), hits);
+  EXPECT_EQ(Rebuilds(host), 2);
+  std::memset(ScreCond, 0, sizeof ScreCond);
   ResetUserData();
 }
 

@@ -15,6 +15,7 @@
 #include "platform/diagnostics.h"
 #include "platform/working_folder.h"
 #include "chart/shown_stock.h"
+#include "lists/screening_snapshot.h"
 
 int32_t FixtureCode(int n) { return 7000 + n; }
 
@@ -124,6 +125,7 @@ void EnterSampleMode(const std::vector<Fundamental>& entries, int sample_stocks)
 
 void ResetDatabaseState() {
   ForgetLoadedDatabase();
+  fPhtPending = 0;
   DispNum = 0;
   ClearPrtHistory();
 }

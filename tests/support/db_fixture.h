@@ -51,6 +51,7 @@ void WriteEtfFaultDatabase(int stocks, int days);
 void EnterSampleMode(const std::vector<Fundamental>& entries, int sample_stocks);
 
 // Forgets what earlier tests loaded: the stock table, the calendar, the work record, the
-// sample flag, the shown stock and the diagnostic history.
+// sample flag, the screening data still waiting for their first use, the shown stock and the
+// diagnostic history.
 void ResetDatabaseState();
 

@@ -211,6 +211,7 @@ void TyumokuWindow::ShowDetails() {
   const int s = Code_to_StockNum(t.Code);
   int32_t four[4] = {0, 0, 0, 0};  // open, high, low, close of the last day
   if (s >= 0) {
+    EnsureScreeningData();
     four[0] = Packed_to_Value(pht[s].open[PHT_LAST]);
     four[1] = Packed_to_Value(pht[s].high[PHT_LAST]);
     four[2] = Packed_to_Value(pht[s].low[PHT_LAST]);
