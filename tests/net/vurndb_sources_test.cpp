@@ -82,7 +82,7 @@ TEST_F(VurndbSources, EverySourceAnsweredAndReadIsZero) {
   EXPECT_NE(r.out.find(U8(u8"2 日分の株価")), std::string::npos) << r.out;
   // The throttle as the settings hold it (the minutes left depend on how the clock runs under
   // the test's clock library); the pages fetched are not counted, nothing is saved.
-  EXPECT_NE(r.out.find(U8(u8"throttle: アクセス回数 3 回、休止の期間中です（残り2")), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(U8(u8"throttle: アクセス回数 3 回、休止の期間中です（残り")), std::string::npos) << r.out;
   EXPECT_EQ(ReadFileBytes(dir.File("mirelo.ini")), ini);
   EXPECT_EQ(Requests("GET "), 4);
 }

@@ -112,7 +112,7 @@ TEST_F(VurndbToday, TheRestWindowMeansLater) {
   const std::string before = ReadFileBytes(dir.File("vurn.hy3"));
   ToolRun r = Vurndb("-C " + dir.path() + " today");
   EXPECT_EQ(r.code, 7) << r.out;
-  EXPECT_NE(r.out.find(U8(u8"アクセス規制中です（残り2")), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(U8(u8"アクセス規制中です（残り")), std::string::npos) << r.out;
   EXPECT_TRUE(server->requests().empty());
   EXPECT_EQ(ReadFileBytes(dir.File("vurn.hy3")), before);
 }
