@@ -34,7 +34,7 @@ int FontSize() { return CrossFontSize >= CROSS_FONT_MIN && CrossFontSize <= CROS
 // The height that shows n lines as paintEvent draws them: one pixel above the first line, the
 // font's own line height per line (more than its pixel size), the border below.
 int BoxHeight(int n) {
-  const QFontMetrics fm(MakeChartFont(u"ＭＳ ゴシック"_qs, FontSize()));
+  const QFontMetrics fm(MakePixelFont(u"ＭＳ ゴシック"_qs, FontSize()));
   return 1 + (n > 0 ? n : 1) * fm.height() + 2;
 }
 
@@ -54,7 +54,7 @@ bool IsChangeLine(const CrossLine& l) { return std::strcmp(l.label, "前日比")
 // billions, a long average label): a blank's width stays between them.
 int BoxWidth() {
   const int f = FontSize();
-  const QFontMetrics fm(MakeChartFont(u"ＭＳ ゴシック"_qs, f));
+  const QFontMetrics fm(MakePixelFont(u"ＭＳ ゴシック"_qs, f));
   const int gap = fm.horizontalAdvance(u' ');
   int width = f * 10;
   bool after_change = false;
@@ -131,7 +131,7 @@ void CrossWindow::paintEvent(QPaintEvent*) {
   p.setPen(Qt::black);
   p.drawRect(rect().adjusted(0, 0, -1, -1));
   const int f = FontSize();
-  const QFont font = MakeChartFont(u"ＭＳ ゴシック"_qs, f);
+  const QFont font = MakePixelFont(u"ＭＳ ゴシック"_qs, f);
   const QFontMetrics fm(font);
   p.setFont(font);
   value_rects_.assign(static_cast<size_t>(nCrossLine), QRect());

@@ -52,7 +52,7 @@ struct ChartCapture {
   std::vector<int32_t> closes;
 } g_capture;
 
-QFont Mincho(int pixels, int weight = 400) { return MakeChartFont(u"ＭＳ 明朝"_qs, pixels, weight); }
+QFont Mincho(int pixels, int weight = 400) { return MakePixelFont(u"ＭＳ 明朝"_qs, pixels, weight); }
 
 // Text from its top-left corner, as the chart writes it.
 void TextAt(QPainter& p, const QFont& f, int x, int y, const QString& s) {
@@ -109,7 +109,7 @@ void PaintPntFgr(QImage* image) {
   p.setRenderHint(QPainter::Antialiasing, false);
   p.setRenderHint(QPainter::TextAntialiasing, false);
   p.setPen(Qt::black);
-  const QFont font = MakeChartFont(u"ＭＳ ゴシック"_qs, 12);
+  const QFont font = MakePixelFont(u"ＭＳ ゴシック"_qs, 12);
   for (int i = 0; i <= fig.nLevels - 2; ++i) {
     if (!PntFgrGridRow(i, fig.nLevels)) continue;
     const int y = (fig.nLevels - i) * rh + rh / 2;
@@ -171,7 +171,7 @@ void PaintCompare(QImage* image, const int slot_stocks[7]) {
   QPainter p(image);
   p.setRenderHint(QPainter::Antialiasing, false);
   p.setRenderHint(QPainter::TextAntialiasing, false);
-  const QFont font = MakeChartFont(u"ＭＳ ゴシック"_qs, 12);
+  const QFont font = MakePixelFont(u"ＭＳ ゴシック"_qs, 12);
   p.setPen(Qt::black);
   char text[32];
   for (const CompareGridLine& g : plot.grid) {
@@ -380,7 +380,7 @@ void PntFgrWindow::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), palette().color(QPalette::Window));
   p.setPen(Qt::black);
-  const QFont f = MakeChartFont(u"ＭＳ ゴシック"_qs, 14, 700);
+  const QFont f = MakePixelFont(u"ＭＳ ゴシック"_qs, 14, 700);
   const int n = g_capture.stock;
   if (n >= 0 && n < MAX_KABU) {
     const Fundamental& fu = fundamental[n];

@@ -20,7 +20,7 @@
 #include "chart/chart_repaint.h"
 #include "chart/chart_view.h"
 #include "chart/ui/chart_window.h"
-#include "chart/ui/company_window.h"
+#include "net/ui/company_window.h"
 #include "chart/ui/cross_window.h"
 #include "chart/ui/pnt_fgr_window.h"
 #include "lists/favourites.h"

@@ -1,6 +1,6 @@
 // The company window: its texts for a hand-made record and for the peer comparison, the
 // change chart's geometry, following the shown stock, scrolling, the buttons and Esc.
-#include "chart/ui/company_window.h"
+#include "net/ui/company_window.h"
 
 #include <QApplication>
 #include <QKeyEvent>
