@@ -20,6 +20,7 @@
 #include "platform/diagnostics.h"
 #include "platform/qt/command_menus.h"
 #include "platform/qt/qt_codepage.h"
+#include "platform/qt/win_placement_qt.h"
 #include "platform/qt/window_in_use.h"
 #include "res/menus.h"
 
@@ -27,7 +28,7 @@ namespace {
 
 QPointer<CrossWindow> g_cross;
 QPointer<QWidget> g_owner;
-CrossWindowPlacement g_placement;
+WinPlacement* g_placement = nullptr;
 
 int FontSize() { return CrossFontSize >= CROSS_FONT_MIN && CrossFontSize <= CROSS_FONT_MAX ? CrossFontSize : 12; }
 
@@ -99,7 +100,7 @@ void ShowOutsideModal(QWidget* box) {
 
 CrossWindow* TheCrossWindow() { return g_cross; }
 
-void SetCrossWindowPlacement(CrossWindowPlacement placement) { g_placement = placement; }
+void SetCrossWindowPlacement(WinPlacement* placement) { g_placement = placement; }
 
 void XorCrossHair(QImage* image, int x, int y, bool vertical) {
   if (!image || image->isNull()) return;
@@ -115,13 +116,13 @@ CrossWindow::CrossWindow(QWidget* owner)
   setAttribute(Qt::WA_DeleteOnClose);
   setAttribute(Qt::WA_ShowWithoutActivating);
   setGeometry(50, 250, BoxWidth(), 15);
-  if (g_placement.apply) g_placement.apply(this);
+  if (g_placement) ApplyWindowPosition(this, *g_placement);
   SizeBox(this, nCrossLine);
   timer_ = startTimer(300);
 }
 
 CrossWindow::~CrossWindow() {
-  if (g_placement.read) g_placement.read(this);
+  if (g_placement && !ReadWindowPlacement(this, *g_placement)) PRT("Cross画面配置位置取得失敗\n");
   if (timer_) killTimer(timer_);
 }
 

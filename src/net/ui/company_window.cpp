@@ -24,6 +24,7 @@
 #include "platform/qt/buffered_paint.h"
 #include "platform/qt/pixel_font.h"
 #include "platform/qt/qt_codepage.h"
+#include "platform/qt/win_placement_qt.h"
 #include "platform/virtual_keys.h"
 #include "platform/web_url.h"
 
@@ -230,7 +231,7 @@ CompanyWindow::CompanyWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
   setWindowTitle(u"企業情報"_qs);
   setAttribute(Qt::WA_DeleteOnClose);
   setGeometry(500, 20, 300, 500);
-  if (g_shell.apply_placement) g_shell.apply_placement(this);
+  if (g_shell.placement) ApplyWindowPlacement(this, *g_shell.placement);
   view_ = new CompanyView(this);
   QFont font(u"ＭＳ Ｐゴシック"_qs);
   font.setPixelSize(12);
@@ -314,7 +315,7 @@ void CompanyWindow::keyPressEvent(QKeyEvent* e) {
 void CompanyWindow::wheelEvent(QWheelEvent* e) { view_->WheelBy(e->angleDelta().y()); }
 
 void CompanyWindow::closeEvent(QCloseEvent* e) {
-  if (g_shell.read_placement) g_shell.read_placement(this);
+  if (g_shell.placement) ReadWindowPlacement(this, *g_shell.placement);
   QWidget::closeEvent(e);
 }
 
