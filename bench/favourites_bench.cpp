@@ -74,7 +74,7 @@ void BM_FavouriteWindowRefill(benchmark::State& state) {
   static char name[] = "favourites_bench";
   static char* argv[] = {name, nullptr};
   static QApplication app(argc, argv);
-  RegisterUserListWindows(nullptr, {});
+  RegisterUserListWindows(nullptr, nullptr, nullptr);
   ToggleTyumokuWindow();
   TyumokuWindow* w = OpenTyumokuWindow();
   for (auto _ : state) w->Refill();

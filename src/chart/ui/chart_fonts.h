@@ -5,6 +5,8 @@
 #include <QFont>
 #include <QFontMetrics>
 
+#include "platform/qt/pixel_font.h"
+
 struct ChartFont {
   QFont font;
   QFontMetrics metrics;
@@ -20,5 +22,3 @@ struct ChartFonts {
 
 // Made on first use (after the application object exists).
 const ChartFonts& TheChartFonts();
-// A chart font of a face and pixel height.
-QFont MakeChartFont(const QString& face, int pixels, int weight = 400);

@@ -581,21 +581,3 @@ void PaintChart(QImage* image, bool scale_hold) {
   // Cross cursor: the cross-hair at its last place, and the price box for that bar.
   if (CrossCursorOn()) MoveCross(1, 0, 0, [image](int x, int y, bool v) { XorCrossHair(image, x, y, v); });
 }
-
-int DeviceScale(const QWidget* window) {
-  const int s = qRound(window->devicePixelRatioF());
-  return s < 1 ? 1 : s;
-}
-
-void PaintBuffered(QWidget* window, QImage* buffer, const std::function<void(QImage*)>& draw, bool device_pixels) {
-  const QSize size = window->size();
-  if (size.isEmpty()) return;
-  const int s = device_pixels ? DeviceScale(window) : 1;
-  if (buffer->size() != size * s || ChartScale(*buffer) != s) {
-    *buffer = QImage(size * s, QImage::Format_RGB32);
-    buffer->setDevicePixelRatio(s);
-  }
-  draw(buffer);
-  QPainter p(window);
-  p.drawImage(0, 0, *buffer);
-}

@@ -20,6 +20,7 @@
 #include "platform/diagnostics.h"
 #include "platform/qt/command_menus.h"
 #include "platform/qt/qt_codepage.h"
+#include "platform/qt/win_placement_qt.h"
 #include "platform/qt/window_in_use.h"
 #include "res/menus.h"
 
@@ -27,14 +28,14 @@ namespace {
 
 QPointer<CrossWindow> g_cross;
 QPointer<QWidget> g_owner;
-CrossWindowPlacement g_placement;
+WinPlacement* g_placement = nullptr;
 
 int FontSize() { return CrossFontSize >= CROSS_FONT_MIN && CrossFontSize <= CROSS_FONT_MAX ? CrossFontSize : 12; }
 
 // The height that shows n lines as paintEvent draws them: one pixel above the first line, the
 // font's own line height per line (more than its pixel size), the border below.
 int BoxHeight(int n) {
-  const QFontMetrics fm(MakeChartFont(u"ＭＳ ゴシック"_qs, FontSize()));
+  const QFontMetrics fm(MakePixelFont(u"ＭＳ ゴシック"_qs, FontSize()));
   return 1 + (n > 0 ? n : 1) * fm.height() + 2;
 }
 
@@ -54,7 +55,7 @@ bool IsChangeLine(const CrossLine& l) { return std::strcmp(l.label, "前日比")
 // billions, a long average label): a blank's width stays between them.
 int BoxWidth() {
   const int f = FontSize();
-  const QFontMetrics fm(MakeChartFont(u"ＭＳ ゴシック"_qs, f));
+  const QFontMetrics fm(MakePixelFont(u"ＭＳ ゴシック"_qs, f));
   const int gap = fm.horizontalAdvance(u' ');
   int width = f * 10;
   bool after_change = false;
@@ -99,7 +100,7 @@ void ShowOutsideModal(QWidget* box) {
 
 CrossWindow* TheCrossWindow() { return g_cross; }
 
-void SetCrossWindowPlacement(CrossWindowPlacement placement) { g_placement = placement; }
+void SetCrossWindowPlacement(WinPlacement* placement) { g_placement = placement; }
 
 void XorCrossHair(QImage* image, int x, int y, bool vertical) {
   if (!image || image->isNull()) return;
@@ -115,13 +116,13 @@ CrossWindow::CrossWindow(QWidget* owner)
   setAttribute(Qt::WA_DeleteOnClose);
   setAttribute(Qt::WA_ShowWithoutActivating);
   setGeometry(50, 250, BoxWidth(), 15);
-  if (g_placement.apply) g_placement.apply(this);
+  if (g_placement) ApplyWindowPosition(this, *g_placement);
   SizeBox(this, nCrossLine);
   timer_ = startTimer(300);
 }
 
 CrossWindow::~CrossWindow() {
-  if (g_placement.read) g_placement.read(this);
+  if (g_placement && !ReadWindowPlacement(this, *g_placement)) PRT("Cross画面配置位置取得失敗\n");
   if (timer_) killTimer(timer_);
 }
 
@@ -131,7 +132,7 @@ void CrossWindow::paintEvent(QPaintEvent*) {
   p.setPen(Qt::black);
   p.drawRect(rect().adjusted(0, 0, -1, -1));
   const int f = FontSize();
-  const QFont font = MakeChartFont(u"ＭＳ ゴシック"_qs, f);
+  const QFont font = MakePixelFont(u"ＭＳ ゴシック"_qs, f);
   const QFontMetrics fm(font);
   p.setFont(font);
   value_rects_.assign(static_cast<size_t>(nCrossLine), QRect());

@@ -9,6 +9,8 @@
 #include <QWidget>
 #include <vector>
 
+#include "platform/win_placement.h"
+
 class CrossWindow final : public QWidget {
   Q_OBJECT
  public:
@@ -37,13 +39,9 @@ class CrossWindow final : public QWidget {
   std::vector<int> value_x_;
 };
 
-// How the shell restores the window's position (kept under "CrossWinPos") when it is made
-// and reads it back when it goes.
-struct CrossWindowPlacement {
-  void (*apply)(QWidget* w) = nullptr;
-  void (*read)(const QWidget* w) = nullptr;
-};
-void SetCrossWindowPlacement(CrossWindowPlacement placement);
+// The record of the window's position (the shell's "CrossWinPos"): restored when the window
+// is made, read back when it goes. None: the window stays where it is made.
+void SetCrossWindowPlacement(WinPlacement* placement);
 
 // Registers the cross window with the cross cursor logic; the owner is the main window.
 void InstallCrossWindow(QWidget* owner);

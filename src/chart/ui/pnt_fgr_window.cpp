@@ -27,6 +27,7 @@
 #include "platform/command_ids.h"
 #include "platform/diagnostics.h"
 #include "platform/qt/qt_codepage.h"
+#include "platform/qt/win_placement_qt.h"
 #include "platform/qt/window_in_use.h"
 #include "platform/tool_window_closers.h"
 
@@ -39,7 +40,7 @@ constexpr int TOP_BAND = 60;
 
 QPointer<PntFgrWindow> g_window;
 QWidget* g_owner = nullptr;
-PntFgrPlacement g_placement;
+WinPlacement* g_placement = nullptr;
 // The selected item of each similarity list, kept while the program runs.
 int g_list_selection[3] = {0, 0, 0};
 
@@ -52,7 +53,7 @@ struct ChartCapture {
   std::vector<int32_t> closes;
 } g_capture;
 
-QFont Mincho(int pixels, int weight = 400) { return MakeChartFont(u"ＭＳ 明朝"_qs, pixels, weight); }
+QFont Mincho(int pixels, int weight = 400) { return MakePixelFont(u"ＭＳ 明朝"_qs, pixels, weight); }
 
 // Text from its top-left corner, as the chart writes it.
 void TextAt(QPainter& p, const QFont& f, int x, int y, const QString& s) {
@@ -109,7 +110,7 @@ void PaintPntFgr(QImage* image) {
   p.setRenderHint(QPainter::Antialiasing, false);
   p.setRenderHint(QPainter::TextAntialiasing, false);
   p.setPen(Qt::black);
-  const QFont font = MakeChartFont(u"ＭＳ ゴシック"_qs, 12);
+  const QFont font = MakePixelFont(u"ＭＳ ゴシック"_qs, 12);
   for (int i = 0; i <= fig.nLevels - 2; ++i) {
     if (!PntFgrGridRow(i, fig.nLevels)) continue;
     const int y = (fig.nLevels - i) * rh + rh / 2;
@@ -171,7 +172,7 @@ void PaintCompare(QImage* image, const int slot_stocks[7]) {
   QPainter p(image);
   p.setRenderHint(QPainter::Antialiasing, false);
   p.setRenderHint(QPainter::TextAntialiasing, false);
-  const QFont font = MakeChartFont(u"ＭＳ ゴシック"_qs, 12);
+  const QFont font = MakePixelFont(u"ＭＳ ゴシック"_qs, 12);
   p.setPen(Qt::black);
   char text[32];
   for (const CompareGridLine& g : plot.grid) {
@@ -239,7 +240,7 @@ PntFgrWindow::PntFgrWindow(QWidget* owner, int mode) : QWidget(owner, Qt::Window
   draw_ = new PntFgrDrawArea(this);
   move(500, 20);
   resize(300, 500);
-  if (g_placement.apply && !g_placement.apply(this)) PRT("Fail SetPntFgrWinPlace!\n");
+  if (g_placement && !ApplyWindowPlacement(this, *g_placement)) PRT("Fail SetPntFgrWinPlace!\n");
   draw_->setGeometry(0, TOP_BAND, width(), std::max(0, height() - TOP_BAND));
   PntFgrCaptureChart();
   if (mode == PNTFGR_MODE_FIGURE) CreateFigureControls();
@@ -254,7 +255,7 @@ PntFgrWindow::PntFgrWindow(QWidget* owner, int mode) : QWidget(owner, Qt::Window
 
 PntFgrWindow::~PntFgrWindow() {
   ChartPainted.Remove(listener_);
-  if (g_placement.read && !g_placement.read(this)) PRT("PntFgr画面配置位置取得失敗\n");
+  if (g_placement && !ReadWindowPlacement(this, *g_placement)) PRT("PntFgr画面配置位置取得失敗\n");
   if (g_window == this) g_window = nullptr;
 }
 
@@ -380,7 +381,7 @@ void PntFgrWindow::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), palette().color(QPalette::Window));
   p.setPen(Qt::black);
-  const QFont f = MakeChartFont(u"ＭＳ ゴシック"_qs, 14, 700);
+  const QFont f = MakePixelFont(u"ＭＳ ゴシック"_qs, 14, 700);
   const int n = g_capture.stock;
   if (n >= 0 && n < MAX_KABU) {
     const Fundamental& fu = fundamental[n];
@@ -425,7 +426,7 @@ void PntFgrCommand(int m) {
   PntFgrLastMode = m;
 }
 
-void RegisterPntFgrWindow(QWidget* owner, PntFgrPlacement placement) {
+void RegisterPntFgrWindow(QWidget* owner, WinPlacement* placement) {
   g_owner = owner;
   g_placement = placement;
   RegisterCommand(IDM_PNTFGR, [](int) { PntFgrCommand(PNTFGR_MODE_FIGURE); });

@@ -9,19 +9,16 @@
 #include <QWidget>
 #include <vector>
 
+#include "platform/win_placement.h"
+
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
 
-// How the shell places the window and reads its placement back (true on success).
-struct PntFgrPlacement {
-  bool (*apply)(QWidget* w) = nullptr;
-  bool (*read)(const QWidget* w) = nullptr;
-};
-
 // Registers commands 40127 and 40136 with their check marks, and the window's closer
-// among the tool windows. owner: the main window.
-void RegisterPntFgrWindow(QWidget* owner, PntFgrPlacement placement);
+// among the tool windows. owner: the main window; placement: the window's record (the
+// shell's "PntFgrWinPos"), applied when it opens and read back when it closes.
+void RegisterPntFgrWindow(QWidget* owner, WinPlacement* placement);
 
 constexpr int PNTFGR_MODE_FIGURE = 0;
 constexpr int PNTFGR_MODE_COMPARE = 1;

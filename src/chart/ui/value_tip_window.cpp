@@ -13,7 +13,7 @@ namespace {
 QPointer<QWidget> g_owner;
 QPointer<ValueTipWindow> g_tip;
 
-QFont TipFont() { return MakeChartFont(u"ＭＳ Ｐゴシック"_qs, 12); }
+QFont TipFont() { return MakePixelFont(u"ＭＳ Ｐゴシック"_qs, 12); }
 
 // The rows in drawing order below the date, with their measuring texts.
 constexpr TipRow kValueRows[] = {TIP_OPEN, TIP_HIGH, TIP_LOW, TIP_CLOSE, TIP_VOLUME, TIP_AVE1, TIP_AVE2, TIP_AVE3,

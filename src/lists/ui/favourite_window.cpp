@@ -37,6 +37,7 @@
 #include "platform/host.h"
 #include "platform/qt/dialog_controls.h"
 #include "platform/qt/qt_codepage.h"
+#include "platform/qt/win_placement_qt.h"
 #include "platform/qt/report_list_model.h"
 #include "platform/qt/window_in_use.h"
 
@@ -152,13 +153,13 @@ TyumokuWindow::TyumokuWindow() : QDialog(nullptr) {
   connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TyumokuWindow::ShowDetails);
   connect(list_->horizontalHeader(), &QHeaderView::sectionClicked, this, &TyumokuWindow::Sort);
 
-  if (UserListPlacement().apply) UserListPlacement().apply(this, PLACE_FAVOURITES);
+  if (WinPlacement* p = FavouritesPlacement()) ApplyWindowPlacement(this, *p);
   Refill();
   list_->setFocus();
 }
 
 TyumokuWindow::~TyumokuWindow() {
-  if (UserListPlacement().read) UserListPlacement().read(this, PLACE_FAVOURITES);
+  if (WinPlacement* p = FavouritesPlacement()) ReadWindowPlacement(this, *p);
   if (g_window == this) g_window = nullptr;
   RebuildTyumokuMenu();
 }

@@ -32,6 +32,7 @@
 #include "platform/host.h"
 #include "platform/qt/dialog_controls.h"
 #include "platform/qt/qt_codepage.h"
+#include "platform/qt/win_placement_qt.h"
 #include "platform/qt/report_list_model.h"
 #include "platform/qt/window_in_use.h"
 #include "platform/hooks.h"
@@ -40,7 +41,8 @@ namespace {
 
 // The main window; cleared when it goes away, so the search dialogs then open without a parent.
 QPointer<QWidget> g_owner;
-ListWindowPlacement g_placement;
+WinPlacement* g_result_placement = nullptr;
+WinPlacement* g_ranking_placement = nullptr;
 ResultListWindow* g_result = nullptr;
 RankingWindow* g_ranking = nullptr;
 // The four choices of the last filled ranking, -1 until the first fill.
@@ -128,12 +130,12 @@ ResultListWindow::ResultListWindow(QWidget* owner) : QDialog(owner) {
   layout->addLayout(count_row);
   AddListButtons(this, layout, [this] { Copy(); }, [this] { ToFavourites(); });
   connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &ResultListWindow::SelectionChanged);
-  if (g_placement.apply) g_placement.apply(this, 0);
+  if (g_result_placement) ApplyWindowPlacement(this, *g_result_placement);
   list_->setFocus();
 }
 
 ResultListWindow::~ResultListWindow() {
-  if (g_placement.read) g_placement.read(this, 0);
+  if (g_result_placement) ReadWindowPlacement(this, *g_result_placement);
   if (g_result == this) g_result = nullptr;
   // The search minimised the screening window; it comes back when its hits are put away.
   if (ScreeningWindow* s = OpenScreeningWindow(); s && s->isMinimized()) s->showNormal();
@@ -207,7 +209,7 @@ RankingWindow::RankingWindow(QWidget* owner) : QDialog(owner) {
   layout->addWidget(list_);
   AddListButtons(this, layout, [this] { Copy(); }, [this] { ToFavourites(); });
   connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &RankingWindow::SelectionChanged);
-  if (g_placement.apply) g_placement.apply(this, 1);
+  if (g_ranking_placement) ApplyWindowPlacement(this, *g_ranking_placement);
 
   for (int i = 0; i < 4; ++i) {
     const int v = JuniParameter[i];
@@ -221,7 +223,7 @@ RankingWindow::RankingWindow(QWidget* owner) : QDialog(owner) {
 
 RankingWindow::~RankingWindow() {
   for (int i = 0; i < 4; ++i) JuniParameter[i] = combo_[i]->currentIndex();
-  if (g_placement.read) g_placement.read(this, 1);
+  if (g_ranking_placement) ReadWindowPlacement(this, *g_ranking_placement);
   if (g_ranking == this) g_ranking = nullptr;
 }
 
@@ -375,9 +377,10 @@ void ToggleRankingWindow() {
   g_ranking->show();
 }
 
-void RegisterListWindows(QWidget* owner, ListWindowPlacement placement) {
+void RegisterListWindows(QWidget* owner, WinPlacement* result_list, WinPlacement* ranking) {
   g_owner = owner;
-  g_placement = placement;
+  g_result_placement = result_list;
+  g_ranking_placement = ranking;
   OpenCodeInputDialog = OpenCodeInput;
   OpenKensakuResult = ShowResultList;
   RegisterCommand(IDM_NAME_SEARCH, [](int) { OpenNameInput(); });

@@ -5,21 +5,18 @@
 
 #include <QDialog>
 
+#include "platform/win_placement.h"
+
 class QComboBox;
 class QLineEdit;
 class QTableView;
 class ReportListModel;
 
-// How the shell places the windows and reads their placement back (which: 0 the result
-// list, 1 the ranking window).
-struct ListWindowPlacement {
-  void (*apply)(QWidget* w, int which) = nullptr;
-  void (*read)(const QWidget* w, int which) = nullptr;
-};
-
 // Registers commands 40010 and 40092 and installs the dialogs behind command 1002, the
-// digit keys, the key "f" and the screening run. owner: the main window.
-void RegisterListWindows(QWidget* owner, ListWindowPlacement placement);
+// digit keys, the key "f" and the screening run. owner: the main window; result_list and
+// ranking: the windows' placement records (the shell's "KensakuWinPos" and "JuniWinPos"),
+// applied when a window opens and read back when it closes (none: the desktop places it).
+void RegisterListWindows(QWidget* owner, WinPlacement* result_list, WinPlacement* ranking);
 
 class ResultListWindow final : public QDialog {
   Q_OBJECT

@@ -26,12 +26,13 @@
 #include "platform/command_ids.h"
 #include "platform/qt/dialog_controls.h"
 #include "platform/qt/qt_codepage.h"
+#include "platform/qt/win_placement_qt.h"
 #include "platform/qt/window_in_use.h"
 
 namespace {
 
 QWidget* g_owner = nullptr;
-ScreeningWindowPlacement g_placement;
+WinPlacement* g_placement = nullptr;
 ScreeningWindow* g_window = nullptr;
 
 // --- the choices of each slot ------------------------------------------------------------------
@@ -384,7 +385,7 @@ ScreeningWindow::ScreeningWindow(QWidget* owner) : QDialog(owner) {
   connect(init, &QPushButton::clicked, this, &ScreeningWindow::ClearAll);
   connect(search, &QPushButton::clicked, this, &ScreeningWindow::Search);
   connect(close_b, &QPushButton::clicked, this, &QDialog::close);
-  if (g_placement.apply) g_placement.apply(this);
+  if (g_placement) ApplyWindowPlacement(this, *g_placement);
 
   FillGroupCombo();
   ScreLoadGroup();
@@ -409,7 +410,7 @@ void ScreeningWindow::Closing() {
   closed_ = true;
   // Edits of the open page belong to the group like every other edit.
   Store();
-  if (g_placement.read) g_placement.read(this);
+  if (g_placement) ReadWindowPlacement(this, *g_placement);
   if (g_window == this) g_window = nullptr;
 }
 
@@ -670,7 +671,7 @@ void ToggleScreeningWindow() {
   g_window->show();
 }
 
-void RegisterScreeningWindow(QWidget* owner, ScreeningWindowPlacement placement) {
+void RegisterScreeningWindow(QWidget* owner, WinPlacement* placement) {
   g_owner = owner;
   g_placement = placement;
   RegisterCommand(IDM_SCREENING, [](int) { ToggleScreeningWindow(); });

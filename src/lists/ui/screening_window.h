@@ -8,20 +8,18 @@
 #include <QImage>
 #include <map>
 
+#include "platform/win_placement.h"
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QTableWidget;
 class QVBoxLayout;
 
-// How the shell places the window and reads its placement back (ScreWinPos).
-struct ScreeningWindowPlacement {
-  void (*apply)(QWidget* w) = nullptr;
-  void (*read)(const QWidget* w) = nullptr;
-};
-
 // Registers command 40090 (opens the window, or closes it when open; checked while open).
-void RegisterScreeningWindow(QWidget* owner, ScreeningWindowPlacement placement);
+// placement: the window's record (the shell's "ScreWinPos"), applied when it opens and read
+// back when it closes (none: the desktop places it).
+void RegisterScreeningWindow(QWidget* owner, WinPlacement* placement);
 
 // The radar chart: one axis for each of pages 1 to 6.
 class ScreeningRadar final : public QWidget {

@@ -24,6 +24,7 @@
 #include "platform/host.h"
 #include "platform/qt/dialog_controls.h"
 #include "platform/qt/qt_codepage.h"
+#include "platform/qt/win_placement_qt.h"
 #include "platform/qt/report_list_model.h"
 #include "platform/qt/window_in_use.h"
 
@@ -92,13 +93,13 @@ RirekiWindow::RirekiWindow() : QDialog(nullptr) {
   connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &RirekiWindow::ShowDetails);
   connect(list_->horizontalHeader(), &QHeaderView::sectionClicked, this, &RirekiWindow::Sort);
 
-  if (UserListPlacement().apply) UserListPlacement().apply(this, PLACE_HISTORY);
+  if (WinPlacement* p = HistoryPlacement()) ApplyWindowPlacement(this, *p);
   Refill();
   list_->setFocus();
 }
 
 RirekiWindow::~RirekiWindow() {
-  if (UserListPlacement().read) UserListPlacement().read(this, PLACE_HISTORY);
+  if (WinPlacement* p = HistoryPlacement()) ReadWindowPlacement(this, *p);
   if (g_window == this) g_window = nullptr;
 }
 

@@ -27,7 +27,8 @@
 namespace {
 
 QWidget* g_owner = nullptr;
-ListWindowPlacement g_placement;
+WinPlacement* g_favourites_placement = nullptr;
+WinPlacement* g_history_placement = nullptr;
 
 bool ShownStockValid() { return DispNum >= 0 && DispNum < LastKabu; }
 
@@ -41,7 +42,8 @@ bool WheelThroughFavourites(int steps) {
 }  // namespace
 
 QWidget* UserListOwner() { return g_owner; }
-const ListWindowPlacement& UserListPlacement() { return g_placement; }
+WinPlacement* FavouritesPlacement() { return g_favourites_placement; }
+WinPlacement* HistoryPlacement() { return g_history_placement; }
 
 void FollowStock(int s) {
   if (s != DispNum) ShowListStock(s);
@@ -64,9 +66,10 @@ QGridLayout* AddMovableList(QWidget* w, QVBoxLayout* layout, QTableView* list, R
   return grid;
 }
 
-void RegisterUserListWindows(QWidget* owner, ListWindowPlacement placement) {
+void RegisterUserListWindows(QWidget* owner, WinPlacement* favourites, WinPlacement* history) {
   g_owner = owner;
-  g_placement = placement;
+  g_favourites_placement = favourites;
+  g_history_placement = history;
   AddToFavouritesHook = RunTyumokuAdd;
   FavoriteWheelHook = WheelThroughFavourites;
   AlarumCheckedHook = AlarumChecked;

@@ -9,19 +9,19 @@
 class QGridLayout;
 class QVBoxLayout;
 
-// Placement slots of ListWindowPlacement's `which` for these windows.
-constexpr int PLACE_FAVOURITES = 2;
-constexpr int PLACE_HISTORY = 3;
-
 // Registers commands 40087, 40089, 40147, 40102, 40103, 40116 and 1354, and installs the
 // add-to-favourites operation, the wheel stepping, the alert check's window and the
-// chart's alert levels. owner: the main window.
-void RegisterUserListWindows(QWidget* owner, ListWindowPlacement placement);
+// chart's alert levels. owner: the main window; favourites and history: the placement
+// records of the favourites and trade-history windows (the shell's "FavoriteWinPos" and
+// "RirekiWinPos"), applied when a window opens and read back when it closes (none: the
+// desktop places it).
+void RegisterUserListWindows(QWidget* owner, WinPlacement* favourites, WinPlacement* history);
 // Closes the windows and removes the hooks (the main window goes away).
 void UnregisterUserListWindows();
 // What the registration was given.
 QWidget* UserListOwner();
-const ListWindowPlacement& UserListPlacement();
+WinPlacement* FavouritesPlacement();
+WinPlacement* HistoryPlacement();
 // Shows a stock in the chart unless it is shown already.
 void FollowStock(int stock_num);
 

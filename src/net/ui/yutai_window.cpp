@@ -25,6 +25,7 @@
 #include "platform/diagnostics.h"
 #include "platform/host.h"
 #include "platform/qt/qt_codepage.h"
+#include "platform/qt/win_placement_qt.h"
 #include "platform/qt/report_list_model.h"
 #include "platform/qt/window_in_use.h"
 
@@ -32,7 +33,7 @@ namespace {
 
 QPointer<YutaiWindow> g_window;
 QPointer<QWidget> g_owner;
-YutaiWindowShell g_shell;
+WinPlacement* g_placement = nullptr;
 
 QPushButton* Button(QWidget* parent, const QString& text, int id) {
   auto* b = new QPushButton(text, parent);
@@ -105,12 +106,12 @@ YutaiWindow::YutaiWindow(QWidget* owner) : QDialog(owner) {
   connect(close_b, &QPushButton::clicked, this, &QDialog::close);
   connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &YutaiWindow::SelectionChanged);
   FillYutaiList();
-  if (g_shell.apply_placement) g_shell.apply_placement(this);
+  if (g_placement) ApplyWindowPlacement(this, *g_placement);
   list_->setFocus();
 }
 
 YutaiWindow::~YutaiWindow() {
-  if (g_shell.read_placement) g_shell.read_placement(this);
+  if (g_placement) ReadWindowPlacement(this, *g_placement);
 }
 
 void YutaiWindow::FillYutaiList() {
@@ -189,9 +190,9 @@ void CloseYutaiWindow() {
   CloseWindowSafely(w);
 }
 
-void RegisterYutaiWindow(QWidget* owner, YutaiWindowShell shell) {
+void RegisterYutaiWindow(QWidget* owner, WinPlacement* placement) {
   g_owner = owner;
-  g_shell = shell;
+  g_placement = placement;
   RegisterCommand(IDM_YUTAI_LIST, [](int) {
     if (g_window) {
       CloseYutaiWindow();

@@ -6,6 +6,8 @@
 
 #include <QDialog>
 
+#include "platform/win_placement.h"
+
 class QComboBox;
 class QLabel;
 class QTableView;
@@ -47,13 +49,10 @@ class YutaiWindow final : public QDialog {
   std::vector<int> rows_;  // record index of each list row
 };
 
-// How the shell places the window and reads its placement back.
-struct YutaiWindowShell {
-  void (*apply_placement)(QWidget* w) = nullptr;
-  void (*read_placement)(const QWidget* w) = nullptr;
-};
-// Registers command 40101 (open or close the window, checked while it exists).
-void RegisterYutaiWindow(QWidget* owner, YutaiWindowShell shell);
+// Registers command 40101 (open or close the window, checked while it exists). placement:
+// the window's record (the shell's "YutaiWinPos"), applied when it opens and read back
+// when it closes (none: the desktop places it).
+void RegisterYutaiWindow(QWidget* owner, WinPlacement* placement);
 YutaiWindow* TheYutaiWindow();
 // Closes the window when it is open (the tool windows close before the price updates).
 void CloseYutaiWindow();

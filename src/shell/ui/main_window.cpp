@@ -20,7 +20,7 @@
 #include "chart/chart_repaint.h"
 #include "chart/chart_view.h"
 #include "chart/ui/chart_window.h"
-#include "chart/ui/company_window.h"
+#include "net/ui/company_window.h"
 #include "chart/ui/cross_window.h"
 #include "chart/ui/pnt_fgr_window.h"
 #include "lists/favourites.h"
@@ -37,6 +37,7 @@
 #include "platform/hooks.h"
 #include "platform/qt/command_menus.h"
 #include "platform/qt/qt_codepage.h"
+#include "platform/qt/win_placement_qt.h"
 #include "platform/qt/window_in_use.h"
 #include "platform/program_version.h"
 #include "res/menus.h"
@@ -50,13 +51,13 @@
 #include "shell/shell_state.h"
 #include "shell/startup.h"
 #include "shell/update_command.h"
+#include "shell/window_placement.h"
 #include "db/database_file.h"
 #include "platform/virtual_keys.h"
 #include "shell/ui/instance_handoff.h"
 #include "shell/ui/main_window_count.h"
 #include "shell/ui/prt_window.h"
 #include "shell/ui/settings_sheet.h"
-#include "shell/ui/window_placement_qt.h"
 
 namespace {
 
@@ -126,30 +127,19 @@ MainWindow::MainWindow() {
   InstallMaintenanceDialogs(this);
   RegisterWindowCommands();
   SetChartWidget(CreateChartArea(this));
-  SetCrossWindowPlacement({[](QWidget* w) { ApplyWindowPosition(w, CrossWinPos); },
-                           [](const QWidget* w) {
-                             if (!ReadWindowPlacement(w, CrossWinPos)) PRT("Cross画面配置位置取得失敗\n");
-                           }});
+  SetCrossWindowPlacement(&CrossWinPos);
   RegisterChartCommands();
   RegisterSettingsCommand(this);
-  RegisterListWindows(this, {[](QWidget* w, int which) { ApplyWindowPlacement(w, which ? JuniWinPos : KensakuWinPos); },
-                             [](const QWidget* w, int which) { ReadWindowPlacement(w, which ? JuniWinPos : KensakuWinPos); }});
-  RegisterUserListWindows(
-      this, {[](QWidget* w, int which) { ApplyWindowPlacement(w, which == PLACE_FAVOURITES ? FavoriteWinPos : RirekiWinPos); },
-             [](const QWidget* w, int which) { ReadWindowPlacement(w, which == PLACE_FAVOURITES ? FavoriteWinPos : RirekiWinPos); }});
+  RegisterListWindows(this, &KensakuWinPos, &JuniWinPos);
+  RegisterUserListWindows(this, &FavoriteWinPos, &RirekiWinPos);
   TyumokuMenuHook = [] {
     if (g_main) g_main->RebuildFavouriteMenu();
   };
-  RegisterScreeningWindow(this, {[](QWidget* w) { ApplyWindowPlacement(w, ScreWinPos); },
-                                 [](const QWidget* w) { ReadWindowPlacement(w, ScreWinPos); }});
-  RegisterCompanyWindow(this, {[](QWidget* w) { ApplyWindowPlacement(w, FunWinPos); },
-                              [](const QWidget* w) { ReadWindowPlacement(w, FunWinPos); }, CloseToolWindows,
-                              [] { return ShowCompanyDownloadDialog(g_main); }});
-  RegisterYutaiWindow(this, {[](QWidget* w) { ApplyWindowPlacement(w, YutaiWinPos); },
-                            [](const QWidget* w) { ReadWindowPlacement(w, YutaiWinPos); }});
+  RegisterScreeningWindow(this, &ScreWinPos);
+  RegisterCompanyWindow(this, {&FunWinPos, CloseToolWindows, [] { return ShowCompanyDownloadDialog(g_main); }});
+  RegisterYutaiWindow(this, &YutaiWinPos);
   RegisterToolWindowCloser(CloseYutaiWindow);
-  RegisterPntFgrWindow(this, {[](QWidget* w) { return ApplyWindowPlacement(w, PntFgrWinPos); },
-                              [](const QWidget* w) { return ReadWindowPlacement(w, PntFgrWinPos); }});
+  RegisterPntFgrWindow(this, &PntFgrWinPos);
   AshiBoxSelectHook = [](int index) {
     if (g_main && g_main->AshiBox()) g_main->AshiBox()->setCurrentIndex(index);
   };

@@ -158,7 +158,7 @@ TEST_F(CrossWindowTest, EveryLineShowsAtEveryFontSize) {
     box->grab();
     ASSERT_GT(nCrossLine, 5) << size;
     ASSERT_EQ(static_cast<int>(box->ValueRects().size()), nCrossLine) << size;
-    const QFontMetrics fm(MakeChartFont(u"ＭＳ ゴシック"_qs, size));
+    const QFontMetrics fm(MakePixelFont(u"ＭＳ ゴシック"_qs, size));
     EXPECT_LE(box->ValueRects().back().top() + fm.height(), box->height() - 1) << size;
     // Every value stands clear of its label and inside the box.
     ASSERT_EQ(static_cast<int>(box->ValueLefts().size()), nCrossLine) << size;

@@ -73,7 +73,7 @@ TEST_F(ValueTipWindowTest, ShowsTheBarsValuesWithinFivePixelsAndKeepsOnTheSameBa
   EXPECT_STREQ(c.row[TIP_AVE1], CommaAdd(static_cast<int64_t>(std::trunc(ChartLines[0].value[bar]))));
   // Every row shows: the date line and each value row at the font's own line height (more
   // than its pixel size) fit inside the border, and the tip is never shorter than the layout's.
-  const QFontMetrics fm(MakeChartFont(u"ＭＳ Ｐゴシック"_qs, 12));
+  const QFontMetrics fm(MakePixelFont(u"ＭＳ Ｐゴシック"_qs, 12));
   const int rows = c.third ? 10 : 9;
   EXPECT_LE(fm.height() + 2 + rows * fm.height(), tip->height() - 1);
   EXPECT_GE(tip->height(), (ChartRecordFlag & FLAG_MARGIN) && DekidakaView == 1 ? 124 : 100);

@@ -66,7 +66,7 @@ class ListWindows : public ::testing::Test {
     JuniParameter[0] = JuniParameter[1] = 0;
     JuniParameter[2] = 1;
     JuniParameter[3] = 0;
-    RegisterListWindows(nullptr, {});
+    RegisterListWindows(nullptr, nullptr, nullptr);
     AddToFavouritesHook = nullptr;
     g_fav_calls.clear();
     DispNum = 0;

@@ -69,7 +69,7 @@ class ScreeningWindowTest : public ::testing::Test {
     std::strcpy(GroupName[0], "長期");
     std::strcpy(GroupName[1], "短期");
     std::strcpy(GroupName[2], "監視");
-    RegisterScreeningWindow(nullptr, {});
+    RegisterScreeningWindow(nullptr, nullptr);
     g_opened = 0;
     OpenKensakuResult = [] { ++g_opened; };
   }
@@ -224,7 +224,7 @@ TEST_F(ScreeningWindowTest, SearchListsWhatTheEngineFinds) {
   ++PhtGeneration;
   QWidget main;
   main.show();
-  RegisterScreeningWindow(&main, {});
+  RegisterScreeningWindow(&main, nullptr);
   OpenKensakuResult = [] {
     ++g_opened;
     ShowResultList();

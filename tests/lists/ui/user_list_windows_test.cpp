@@ -90,7 +90,7 @@ class UserListWindows : public ::testing::Test {
     SonkiriRitu = -5;
     AlarumCheck = 0;
     KidouView = 1;
-    RegisterUserListWindows(nullptr, {});
+    RegisterUserListWindows(nullptr, nullptr, nullptr);
     DispNum = 0;
   }
   void TearDown() override {

@@ -62,7 +62,7 @@ class YutaiDialogTest : public LoopbackNetTest {
     for (int page = 1; page <= 3; ++page) server->Route(PagePath(page), PageReply(RankingPage(codes[page - 1])));
     server->Route(PagePath(4), PageReply(U8(u8"<p>選択された条件では見つかりませんでした</p>")));
     owner = new QWidget;
-    RegisterYutaiWindow(owner, {});
+    RegisterYutaiWindow(owner, nullptr);
     ASSERT_TRUE(OnCommand(IDM_YUTAI_LIST));
   }
   void TearDown() override {

@@ -61,7 +61,7 @@ class YutaiWindowTest : public ::testing::Test {
     Yutai_Last_Num = 0;
     YutaiMonth = YutaiBunruiNum = 0;
     owner = new QWidget;
-    RegisterYutaiWindow(owner, {});
+    RegisterYutaiWindow(owner, nullptr);
   }
   void TearDown() override {
     delete owner;

@@ -1,4 +1,4 @@
-#include "chart/ui/company_window.h"
+#include "net/ui/company_window.h"
 
 #include <QCloseEvent>
 #include <QFontMetrics>
@@ -11,8 +11,6 @@
 #include <cstdio>
 
 #include "chart/shown_stock.h"
-#include "chart/ui/chart_fonts.h"
-#include "chart/ui/chart_renderer.h"
 #include "db/database_file.h"
 #include "db/price_model.h"
 #include "net/company_file.h"
@@ -23,7 +21,10 @@
 #include "platform/command_ids.h"
 #include "platform/diagnostics.h"
 #include "platform/host.h"
+#include "platform/qt/buffered_paint.h"
+#include "platform/qt/pixel_font.h"
 #include "platform/qt/qt_codepage.h"
+#include "platform/qt/win_placement_qt.h"
 #include "platform/virtual_keys.h"
 #include "platform/web_url.h"
 
@@ -62,7 +63,7 @@ std::string Printf(const char* format, double v) {
 
 void DrawChangeChart(QPainter& p, const FunRecord& r, int scroll, std::vector<std::string>* log) {
   const FunChartBox box = FunChartBoxAt(scroll);
-  p.setFont(MakeChartFont(u"ＭＳ ゴシック"_qs, 12));
+  p.setFont(MakePixelFont(u"ＭＳ ゴシック"_qs, 12));
   p.setPen(QPen(Qt::black, 1, Qt::SolidLine));
   p.drawLine(30, box.top, 30, box.bottom);
   p.drawLine(200, box.top, 200, box.bottom);
@@ -99,7 +100,7 @@ void DrawChangeChart(QPainter& p, const FunRecord& r, int scroll, std::vector<st
 
 void DrawYearOnYear(QPainter& p, const FunRecord& r, int scroll, std::vector<std::string>* log) {
   const FunChartBox box = FunChartBoxAt(scroll);
-  p.setFont(MakeChartFont(u"ＭＳ ゴシック"_qs, 12));
+  p.setFont(MakePixelFont(u"ＭＳ ゴシック"_qs, 12));
   p.setPen(Qt::black);
   DrawText(p, 230, box.top - kLine, "●連結前年対比", log);
   DrawText(p, 355, box.top - kLine, r.table[1][0], log);
@@ -207,7 +208,7 @@ void CompanyView::Draw(QImage* image) {
   p.setPen(Qt::black);
   const int page = PageLines();
   if (g_stats.stock != DispNum) g_stats = ComputePeerStats(DispNum);
-  p.setFont(MakeChartFont(u"ＭＳ ゴシック"_qs, 14));
+  p.setFont(MakePixelFont(u"ＭＳ ゴシック"_qs, 14));
   if (ShownIsIndex()) {
     DrawText(p, 10, 42, "指標のため「企業情報」なし。", &texts_);
     return;
@@ -230,7 +231,7 @@ CompanyWindow::CompanyWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
   setWindowTitle(u"企業情報"_qs);
   setAttribute(Qt::WA_DeleteOnClose);
   setGeometry(500, 20, 300, 500);
-  if (g_shell.apply_placement) g_shell.apply_placement(this);
+  if (g_shell.placement) ApplyWindowPlacement(this, *g_shell.placement);
   view_ = new CompanyView(this);
   QFont font(u"ＭＳ Ｐゴシック"_qs);
   font.setPixelSize(12);
@@ -288,7 +289,7 @@ void CompanyWindow::resizeEvent(QResizeEvent*) {
 
 void CompanyWindow::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.setFont(MakeChartFont(u"ＭＳ ゴシック"_qs, 14, 700));
+  p.setFont(MakePixelFont(u"ＭＳ ゴシック"_qs, 14, 700));
   p.setPen(Qt::black);
   band_.clear();
   if (DispNum < 0 || DispNum >= LastKabu) return;
@@ -314,7 +315,7 @@ void CompanyWindow::keyPressEvent(QKeyEvent* e) {
 void CompanyWindow::wheelEvent(QWheelEvent* e) { view_->WheelBy(e->angleDelta().y()); }
 
 void CompanyWindow::closeEvent(QCloseEvent* e) {
-  if (g_shell.read_placement) g_shell.read_placement(this);
+  if (g_shell.placement) ReadWindowPlacement(this, *g_shell.placement);
   QWidget::closeEvent(e);
 }
 

@@ -1,6 +1,6 @@
 // The company window: its texts for a hand-made record and for the peer comparison, the
 // change chart's geometry, following the shown stock, scrolling, the buttons and Esc.
-#include "chart/ui/company_window.h"
+#include "net/ui/company_window.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -243,11 +243,11 @@ TEST_F(CompanyWindowTest, DetailRunsTheDialogAndRepaints) {
   runs = 0;
   delete owner;
   owner = new QWidget;
-  RegisterCompanyWindow(owner, {nullptr, nullptr, nullptr, [] {
-                                  ++runs;
-                                  WriteHandMadeRecord(0);
-                                  return 1;
-                                }});
+  RegisterCompanyWindow(owner, {nullptr, nullptr, [] {
+                           ++runs;
+                           WriteHandMadeRecord(0);
+                           return 1;
+                         }});
   CompanyWindow* w = Open();
   EXPECT_FALSE(w->Button(IDM_FUN_HOMEPAGE)->isEnabled());
   OnCommand(IDM_FUN_DETAIL);

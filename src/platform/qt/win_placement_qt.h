@@ -1,10 +1,10 @@
-// Applying and reading back the placement records of shell/window_placement.h on Qt
-// windows: the normal rectangle's left and top are the frame's position, its width and
-// height the window's own size, so a placement read back and applied again puts the window
-// where it was.
+// Applying a window's placement record to a Qt window and reading it back; each tool window
+// is handed its record (none: the desktop places it). The normal rectangle's left and top
+// are the frame's position, its width and height the window's own size, so a placement
+// read back and applied again puts the window where it was.
 #pragma once
 
-#include "shell/window_placement.h"
+#include "platform/win_placement.h"
 
 class QWidget;
 

@@ -1,4 +1,4 @@
-#include "shell/ui/window_placement_qt.h"
+#include "platform/qt/win_placement_qt.h"
 
 #include <QGuiApplication>
 #include <QScreen>

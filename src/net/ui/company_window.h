@@ -9,14 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/win_placement.h"
+
 class QPushButton;
 class QScrollBar;
 
-// What the shell gives the window: its placement, closing the tool windows and the
+// What the shell gives the window: its placement record (the shell's "FunWinPos", applied
+// when the window opens and read back when it closes), closing the tool windows and the
 // download dialog of the "詳細情報" button.
 struct CompanyWindowShell {
-  void (*apply_placement)(QWidget* w) = nullptr;
-  void (*read_placement)(const QWidget* w) = nullptr;
+  WinPlacement* placement = nullptr;
   void (*close_tool_windows)() = nullptr;
   int (*run_download_dialog)() = nullptr;
 };
