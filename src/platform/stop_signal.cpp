@@ -37,12 +37,12 @@ int StepPoint(const FileStep&) {
 void ReadRaisePoint() {
   const char* text = std::getenv("VURN_TEST_RAISE");
   if (!text || !*text) return;
-  const std::string spec = text;
-  const size_t colon = spec.find(':');
+  const std::string point = text;
+  const size_t colon = point.find(':');
   if (colon == std::string::npos) return;
-  g_raise.name = spec.substr(0, colon);
-  g_raise.at = std::atoi(spec.c_str() + colon + 1);
-  if (spec.find(":TERM") != std::string::npos) g_raise.sig = SIGTERM;
+  g_raise.name = point.substr(0, colon);
+  g_raise.at = std::atoi(point.c_str() + colon + 1);
+  if (point.find(":TERM") != std::string::npos) g_raise.sig = SIGTERM;
   if (g_raise.name == "step") SetFileStepHook(StepPoint);
 }
 

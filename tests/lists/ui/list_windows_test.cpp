@@ -181,14 +181,7 @@ TEST_F(ListWindows, RankingAndResultShowEveryCellWholeAndLetTabOut) {
   ShowResultList();
   ASSERT_TRUE(OnCommand(IDM_RANKING));
   for (QWidget* w : std::initializer_list<QWidget*>{OpenResultList(), OpenRankingWindow()}) {
-    SCOPED_TRACE(w->objectName().toStdString());
-    auto* list = w->findChild<QTableView*>();
-    ExpectCellsWhole(list);
-    QFont larger = w->font();
-    larger.setPixelSize(24);
-    w->setFont(larger);
-    ExpectCellsWhole(list);
-    ExpectTabLeavesList(list);
+    ExpectListWindowWholeAndTabbable(w);
   }
 }
 

@@ -406,14 +406,7 @@ TEST_F(UserListWindows, ListsShowEveryCellWholeAndLetTabOut) {
   Alarum_Num = 1;
   for (int open : {IDM_TYUMOKU_LIST, IDM_RIREKI_LIST, IDM_ALARUM_LIST}) ASSERT_TRUE(OnCommand(open));
   for (QWidget* w : std::initializer_list<QWidget*>{OpenTyumokuWindow(), OpenRirekiWindow(), OpenAlarumWindow()}) {
-    SCOPED_TRACE(w->objectName().toStdString());
-    auto* list = w->findChild<QTableView*>();
-    ExpectCellsWhole(list);
-    QFont larger = w->font();
-    larger.setPixelSize(24);
-    w->setFont(larger);
-    ExpectCellsWhole(list);
-    ExpectTabLeavesList(list);
+    ExpectListWindowWholeAndTabbable(w);
   }
   EXPECT_EQ(Cell(OpenTyumokuWindow()->List(), 0, 4), u"210,000,000"_qs);
 }

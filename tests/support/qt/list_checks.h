@@ -50,3 +50,17 @@ inline void ExpectTabLeavesList(QAbstractItemView* view) {
     EXPECT_EQ(view->currentIndex(), first);
   }
 }
+
+// A list window's list: every cell whole in the window's font and at 24 pixels, and Tab
+// leaving it.
+inline void ExpectListWindowWholeAndTabbable(QWidget* window) {
+  SCOPED_TRACE(window->objectName().toStdString());
+  auto* list = window->findChild<QTableView*>();
+  ASSERT_NE(list, nullptr);
+  ExpectCellsWhole(list);
+  QFont larger = window->font();
+  larger.setPixelSize(24);
+  window->setFont(larger);
+  ExpectCellsWhole(list);
+  ExpectTabLeavesList(list);
+}
