@@ -11,7 +11,6 @@
 #include "chart/shown_stock.h"
 #include "chart/trend_line.h"
 #include "platform/diagnostics.h"
-#include "platform/hooks.h"
 
 NoticeList<> ChartPainted;
 
@@ -42,7 +41,7 @@ bool BeginChartPaint() {
   TellShownStockChange();
   if (AshiFlag != g_painted_ashi) {
     g_painted_ashi = AshiFlag;
-    if (AshiFlag >= 1 && AshiFlag <= 3 && AshiBoxSelectHook) AshiBoxSelectHook(AshiFlag - 1);
+    if (AshiFlag >= 1 && AshiFlag <= 3) AshiShown.Tell(AshiFlag - 1);
   }
   for (int i = 0; i < 3; ++i) {
     const int k = HabaIndex[i] < 0 ? 0 : (HabaIndex[i] >= HABA_COUNT ? HABA_COUNT - 1 : HabaIndex[i]);

@@ -1,6 +1,6 @@
 #include "chart/chart_repaint.h"
 
-#include "platform/hooks.h"
+NoticeList<> ChartRepaintRequested;
 
 namespace {
 int g_requests = 0;
@@ -8,9 +8,7 @@ int g_requests = 0;
 
 void RequestChartRepaint() {
   ++g_requests;
-  if (ChartRepaintHook) ChartRepaintHook();
+  ChartRepaintRequested.Tell();
 }
-
-void SetChartRepaintNotifier(void (*notify)()) { ChartRepaintHook = notify; }
 
 int ChartRepaintRequests() { return g_requests; }

@@ -12,7 +12,6 @@
 #include "chart/chart_paint.h"
 #include "chart/shown_stock.h"
 #include "chart/trend_line.h"
-#include "platform/hooks.h"
 #include "platform/virtual_keys.h"
 
 int HabaIndex[3] = {4, 2, 1};
@@ -20,6 +19,8 @@ int ScrollPos[3] = {0, 0, 0};
 int nDispBar = 0;
 int fHighLowMark = 1;
 ChartScrollState ChartScrollBar = {0, 0, 0};
+NoticeList<int, int, int> ChartScrollChanged;
+NoticeList<int> AshiShown;
 
 namespace {
 
@@ -27,7 +28,7 @@ bool ValidAshi(int ashi) { return ashi >= 1 && ashi <= 3; }
 
 void SetScrollBar(int mn, int mx, int pos) {
   ChartScrollBar = {mn, mx, pos};
-  if (ChartScrollBarHook) ChartScrollBarHook(mn, mx, pos);
+  ChartScrollChanged.Tell(mn, mx, pos);
 }
 
 // The scroll range of the current period: from the first bar that still fills the chart
@@ -111,7 +112,7 @@ void ChartOnStartup() {
   }
   RebuildViewShihyo();
   ReRangeChart();
-  if (ValidAshi(AshiFlag) && AshiBoxSelectHook) AshiBoxSelectHook(AshiFlag - 1);
+  if (ValidAshi(AshiFlag)) AshiShown.Tell(AshiFlag - 1);
 }
 
 void ReRangeChart() {

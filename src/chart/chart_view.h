@@ -3,6 +3,8 @@
 // operations that change them (bar period, spacing, scrolling, re-ranging).
 #pragma once
 
+#include "platform/notice_list.h"
+
 // Per bar period (daily, weekly, monthly): index into HabaTable, and the bar index of the
 // rightmost slot shown (a day, week or month index).
 extern int HabaIndex[3];
@@ -17,6 +19,12 @@ struct ChartScrollState {
   int min, max, pos;
 };
 extern ChartScrollState ChartScrollBar;
+// Told when the scroll range or position changed (min, max, pos); the chart window's bar
+// shows it.
+extern NoticeList<int, int, int> ChartScrollChanged;
+// Told when the bar period shown changed, with its entry (0 daily, 1 weekly, 2 monthly);
+// the main window selects it in its box.
+extern NoticeList<int> AshiShown;
 
 // The spacing of the current bar period in pixels (12 for a bar period outside 1 to 3).
 int CurrentSpacing();

@@ -17,7 +17,7 @@
 #include "platform/diagnostics.h"
 #include "platform/file_error.h"
 #include "platform/file_replace.h"
-#include "platform/hooks.h"
+#include "db/record_notices.h"
 #include "platform/working_folder.h"
 
 void PlanCalendarInsert(const int32_t* fetched, int count, CalendarPlan* p) {
@@ -130,7 +130,7 @@ int RewriteForCalendar(const CalendarPlan& p, void (*step)(int stock_num)) {
     FileReplaceAbort(&r);
     ::close(fd);
     ReportDbFailure("%s: %s\nデータベースは元のままです。", what, FileErrorText(err));
-    if (ScreeningStaleHook) ScreeningStaleHook();
+    StoreStopped.Tell();
     return 0;
   };
   const DbHeader header{DB_VERSION, MAX_KABU, MAX_DATE, p.new_days, LastKabu};
@@ -156,7 +156,7 @@ int RewriteForCalendar(const CalendarPlan& p, void (*step)(int stock_num)) {
     const bool realign = !fDbMake || s == 0;
     if (realign && s < LastKabu && h->code == fundamental[s].code && !IsZero(*h)) {
       RealignRecord(p, h.get());
-      if (RecordMergedHook) RecordMergedHook(s, *h);
+      RecordStored.Tell(s, *h);
     } else if (IsZero(*h)) {
       continue;
     }
@@ -168,7 +168,7 @@ int RewriteForCalendar(const CalendarPlan& p, void (*step)(int stock_num)) {
     const int err = r.error;
     FileReplaceAbort(&r);
     ReportDbFailure("vurn.hy3 の新しいファイルを書き終えられません: %s\nデータベースは元のままです。", FileErrorText(err));
-    if (ScreeningStaleHook) ScreeningStaleHook();
+    StoreStopped.Tell();
     return 0;
   }
   std::memcpy(nikkei_date, p.new_dates, sizeof nikkei_date);

@@ -23,7 +23,7 @@
 #include "platform/file_io.h"
 #include "platform/file_replace.h"
 #include "platform/working_folder.h"
-#include "platform/hooks.h"
+#include "db/record_notices.h"
 
 
 namespace {
@@ -505,7 +505,7 @@ bool CheckPass(Plan* p, Hiashi* h, Teller* tell) {
 }
 
 void NotifyStale() {
-  if (ScreeningStaleHook) ScreeningStaleHook();
+  StoreStopped.Tell();
 }
 
 void WriteFailure(Teller* tell, const char* what, int err) {
@@ -559,7 +559,7 @@ bool SaveInPlace(Plan* p, Hiashi* h, Teller* tell, int* merged_count) {
     JournalChange(&journal, DbRecordOffset(s), stored.get(), h, sizeof *h);
     noted = true;
     if (merged) ++*merged_count;
-    if (RecordMergedHook) RecordMergedHook(s, *h);
+    RecordStored.Tell(s, *h);
   }
   // The header and the calendar change with the records, in the same journal.
   static unsigned char old_head[DB_HEADER_SIZE], new_head[DB_HEADER_SIZE];
@@ -655,7 +655,7 @@ bool SaveAsNewFile(Plan* p, Hiashi* h, Teller* tell, int* merged_count) {
       if (merged) ++*merged_count;
       if (changed) {
         stored = true;
-        if (RecordMergedHook) RecordMergedHook(s, *h);
+        RecordStored.Tell(s, *h);
       }
     } else if (IsZero(*h)) {
       continue;
@@ -751,7 +751,7 @@ int MergeWith(const DayFile& file, Teller& tell, MergeSummary* summary) {
   for (int s = 0; s < LastKabu; ++s)
     if (p->first_prices[static_cast<size_t>(s)]) fundamental[s].flag &= ~FLAG_NO_PRICES;
   PRT("%d の株価を %d 銘柄 登録しました（LastDate=%d）\n", p->date, merged, LastDate);
-  if (MergeFinishedHook) MergeFinishedHook();
+  StoreFinished.Tell();
   if (summary) {
     summary->date = p->date;
     summary->inserted = p->insert;

@@ -18,10 +18,9 @@
 #include "db/day_file.h"
 #include "db/merge_ui.h"
 #include "db/price_model.h"
-#include "platform/hooks.h"
+#include "db/record_notices.h"
 
-// Its notifications to the layers above (RecordMergedHook, ScreeningStaleHook,
-// MergeFinishedHook) are in platform/hooks.h; shell registers them at start-up.
+// Its notifications to the layers above are in db/record_notices.h.
 
 // How a merge ended, for a caller that tells a refused day file from a failure.
 enum class MergeEnd {

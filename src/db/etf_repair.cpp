@@ -9,7 +9,7 @@
 #include "db/record_io.h"
 #include "db/stock_code.h"
 #include "platform/diagnostics.h"
-#include "platform/hooks.h"
+#include "db/record_notices.h"
 #include "platform/host.h"
 
 int RepairEtfCloses() {
@@ -50,7 +50,7 @@ int RepairEtfCloses() {
       if (h->close[d] == 0) h->open[d] = h->high[d] = h->low[d] = h->close[d] = h->close[d - 1];
     ++stocks;
     WriteRecord(s, h.get());
-    if (RecordMergedHook) RecordMergedHook(s, *h);
+    RecordStored.Tell(s, *h);
     if (stocks <= ETF_REPAIR_REPORT_LINES) {
       std::snprintf(line, sizeof line, "　%s %s　　\n", Code_to_String(h->code).c_str(), fundamental[s].company);
       report += line;
@@ -63,7 +63,7 @@ int RepairEtfCloses() {
     HostMessageBox("修正した株価データはありませんでした", "問題なし", MB_OK | MB_ICONINFORMATION);
     return 0;
   }
-  if (MergeFinishedHook) MergeFinishedHook();
+  StoreFinished.Tell();
   char head[160];
   std::snprintf(head, sizeof head, "%d 銘柄を修正しました。\n20日分、もしくは40日分の株価の補充を実行して下さい。\n\n", stocks);
   HostMessageBox((head + report).c_str(), "修正完了しました", MB_OK | MB_ICONINFORMATION);

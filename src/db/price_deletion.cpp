@@ -14,7 +14,7 @@
 #include "db/stock_code.h"
 #include "platform/diagnostics.h"
 #include "platform/file_replace.h"
-#include "platform/hooks.h"
+#include "db/record_notices.h"
 #include "platform/host.h"
 #include "platform/working_folder.h"
 
@@ -35,7 +35,7 @@ void FlattenDay(Hiashi* h, int d) {
 }
 
 void Told(int s, const Hiashi& h) {
-  if (RecordMergedHook) RecordMergedHook(s, h);
+  RecordStored.Tell(s, h);
 }
 
 void Failed(const char* what, int err) {
@@ -203,7 +203,7 @@ int DeletePrices(int kind, int date_num, int stock_num) {
     default:
       return 0;
   }
-  if (done && MergeFinishedHook) MergeFinishedHook();
+  if (done) StoreFinished.Tell();
   return done;
 }
 

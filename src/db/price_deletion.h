@@ -1,7 +1,6 @@
 // Deleting wrong prices: one stock on one day (kind 0), all stocks on one day (kind 1), one
 // stock on all days (kind 2). The user then refills the data by a download or a back-fill.
-// Each changed record is told to the screening data (RecordMergedHook), and the snapshot is
-// refreshed at the end (MergeFinishedHook).
+// Each changed record is told (RecordStored), and the end of the job (StoreFinished).
 #pragma once
 
 enum : int { DELETE_ONE_DAY_ONE_STOCK = 0, DELETE_ONE_DAY_ALL_STOCKS = 1, DELETE_ALL_DAYS_ONE_STOCK = 2 };

@@ -3,12 +3,13 @@
 #include "db/database_file.h"
 #include "lists/list_settings.h"
 #include "lists/price_alerts.h"
-#include "platform/hooks.h"
+
+NoticeList<int> AlertsChecked;
 
 void CheckAlarumAfterDownload() {
   if (Alarum_Num <= 0) return;
   const int hits = CheckAlarum();
-  if (AlarumCheckedHook) AlarumCheckedHook(hits);
+  AlertsChecked.Tell(hits);
 }
 
 void CheckAlarumAtStartup() {

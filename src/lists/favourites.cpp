@@ -14,7 +14,6 @@
 #include "lists/screening_snapshot.h"
 #include "platform/codepage.h"
 #include "platform/diagnostics.h"
-#include "platform/hooks.h"
 #include "platform/host.h"
 
 namespace {
@@ -303,6 +302,6 @@ std::vector<std::pair<int32_t, std::string>> TyumokuMenuItems() {
   return items;
 }
 
-void RebuildTyumokuMenu() {
-  if (TyumokuMenuHook) TyumokuMenuHook();
-}
+NoticeList<> FavouritesChanged;
+
+void RebuildTyumokuMenu() { FavouritesChanged.Tell(); }

@@ -10,6 +10,7 @@
 
 #include "lists/number_format.h"
 #include "lists/user_data.h"
+#include "platform/notice_list.h"
 
 constexpr int TYUMOKU_LIMIT = 3999;       // an add never goes beyond this many favourites
 constexpr int GROUP_CREATE_LIMIT = 99;    // a new folder is refused from this many on
@@ -91,5 +92,8 @@ uint32_t ProfitBandRgb(int band);
 
 // The current folder's favourites for the favourites menu: code and name, in table order.
 std::vector<std::pair<int32_t, std::string>> TyumokuMenuItems();
-// Asks the main window to rebuild its favourites menu (TyumokuMenuHook).
+// Told after a change of the favourites or of the current folder; the main window rebuilds
+// its favourites menu.
+extern NoticeList<> FavouritesChanged;
+// Tells FavouritesChanged.
 void RebuildTyumokuMenu();

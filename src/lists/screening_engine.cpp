@@ -647,6 +647,5 @@ int RunScreening() {
   }
   std::stable_sort(KensakuList, KensakuList + hits,
                    [](int a, int b) { return fundamental[a].code < fundamental[b].code; });
-  if (OpenKensakuResult) OpenKensakuResult();
   return hits;
 }

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <string>
-#include "platform/hooks.h"
 
 #include "lists/screening_settings.h"
 
@@ -37,8 +36,6 @@ bool ScreeningPasses(int stock_num, const int32_t* cond);
 // Runs ScreCond: validates, fills KensakuList sorted by code and opens the result window.
 // Returns the number of hits, or -1 when nothing is listed (reported with a box).
 int RunScreening();
-
-// The result window opens through OpenKensakuResult (platform/hooks.h).
 
 // Top-N rankings of ROE (0), dividend yield (1), PER (2), PBR (3): whether the stock is
 // among the first n percent. Only stocks with the figure (non-zero) are ranked.

@@ -27,6 +27,7 @@
 #include "net/token_list.h"
 #include "net/web_symbol.h"
 #include "platform/diagnostics.h"
+#include "db/record_notices.h"
 #include "platform/hooks.h"
 #include "platform/host.h"
 #include "platform/progress.h"
@@ -358,7 +359,7 @@ int Yahoo10years(DownloadProgress* progress, int scope, int price_pages, int mar
       if (WriteRecord(s, buffer.get())) {
         PRT("Yahoo!取得補完 %d %s(%d) DB ph->start_date %d  ph->end_date %d\n", f.code, f.name, s, buffer->start,
             buffer->end);
-        if (RecordMergedHook) RecordMergedHook(s, *buffer);
+        RecordStored.Tell(s, *buffer);
       }
     }
     if (cancelled) {

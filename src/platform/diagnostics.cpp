@@ -7,7 +7,6 @@
 #include <string>
 
 #include "platform/codepage.h"
-#include "platform/hooks.h"
 #include "platform/host.h"
 #include "platform/working_folder.h"
 
@@ -17,6 +16,7 @@ int PrtTop = PRT_TOP_MAX;
 int fPrtOff = 0;
 int fPrtFile = 0;
 char FatalWhere[512] = "内部エラーで停止しました";
+NoticeList<> PrtChanged;
 
 namespace {
 
@@ -66,7 +66,7 @@ void PrtText(const char* text, size_t len) {
     if (IsCp932LeadByte(b) && i + 1 < len) line[PrtColumn++] = text[++i];
     if (PrtColumn >= PRT_LINE_WIDTH) NewPrtLine();
   }
-  if (PrtChangedHook) PrtChangedHook();
+  PrtChanged.Tell();
 }
 
 }  // namespace

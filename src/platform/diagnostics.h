@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+#include "platform/notice_list.h"
+
 constexpr int PRT_LINES = 400;        // lines kept in the history
 constexpr int PRT_LINE_BYTES = 256;   // bytes per history slot
 constexpr int PRT_LINE_WIDTH = 100;   // characters per line before it wraps
@@ -17,6 +19,8 @@ extern int PrtTop;      // history slot shown at the top of the diagnostic windo
 extern int fPrtOff;     // while set, PRT does nothing
 extern int fPrtFile;    // while set, PRT texts are appended to the file "output"
 extern char FatalWhere[512];
+// Told after the history changed; the open diagnostic window repaints.
+extern NoticeList<> PrtChanged;
 
 
 // Formats and appends to the history (and the "output" file when on). A text longer than

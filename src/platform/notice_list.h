@@ -21,6 +21,12 @@ class NoticeList {
   void Remove(int handle) {
     std::erase_if(list_, [handle](const auto& e) { return e.first == handle; });
   }
+  // Leaves with `handle` (0: not joined) and joins anew: a module that joins each time it
+  // is registered keeps one listener.
+  int Rejoin(int handle, Listener listener) {
+    Remove(handle);
+    return Add(std::move(listener));
+  }
   // Calls every listener in the order added. A listener may join or leave (a window
   // closing itself): the call runs over the list as it was.
   void Tell(Args... args) const {

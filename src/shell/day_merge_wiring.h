@@ -3,3 +3,5 @@
 #pragma once
 
 void RegisterDayMerge();
+// Leaves the merge's notifications (the main window's end, tests).
+void UnregisterDayMerge();

@@ -3,7 +3,7 @@
 #include "chart/chart_repaint.h"
 #include "chart/chart_view.h"
 #include "chart/stock_step.h"
-#include "platform/hooks.h"
+#include "shell/main_keys_port.h"
 #include "platform/host.h"
 #include "res/accelerators.h"
 #include "platform/command_dispatch.h"
@@ -66,7 +66,7 @@ void MainOnChar(int ch) {
 void MainOnWheel(int delta) {
   int steps = delta / 120;
   if (steps == 0) return;
-  if (FavoriteWheelHook && FavoriteWheelHook(steps)) return;
+  if (FavouriteWheel && FavouriteWheel(steps)) return;
   // One notch towards the user moves forward.
   StepStock(-steps);
 }

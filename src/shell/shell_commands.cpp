@@ -4,7 +4,7 @@
 
 #include "db/database_file.h"
 #include "db/stock_code.h"
-#include "platform/hooks.h"
+#include "shell/main_keys_port.h"
 #include "platform/host.h"
 #include "platform/command_dispatch.h"
 #include "platform/command_ids.h"

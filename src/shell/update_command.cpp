@@ -55,6 +55,7 @@ bool RunUpdateCommand(UpdateFeature feature, bool end_key) {
 }
 
 void UnregisterUpdateFeatures() {
+  UnregisterDayMerge();
   TodayDownloadFeature = nullptr;
   DayFileUpdateFeature = nullptr;
   BackfillFeature = nullptr;

@@ -11,7 +11,6 @@
 #include "chart_fixture.h"
 #include "platform/command_ids.h"
 #include "shell/main_keys.h"
-#include "platform/hooks.h"
 #include "platform/virtual_keys.h"
 
 namespace {
@@ -88,7 +87,7 @@ TEST_F(ChartCommands, StartupScrollsEveryPeriodToItsLastBar) {
   CandleHaba[0] = 10, CandleHaba[1] = 4, CandleHaba[2] = 12;
   static int selected = -1;
   AshiFlag = 2;
-  AshiBoxSelectHook = [](int i) { selected = i; };
+  const int shown = AshiShown.Add([](int i) { selected = i; });
   ChartOnStartup();
   EXPECT_EQ(selected, 1);  // the bar-period box shows the period
   EXPECT_EQ(ScrollPos[0], 299);
@@ -97,7 +96,7 @@ TEST_F(ChartCommands, StartupScrollsEveryPeriodToItsLastBar) {
   EXPECT_EQ(HabaIndex[0], 3);
   EXPECT_EQ(HabaIndex[1], 0);
   EXPECT_EQ(HabaIndex[2], 4);
-  AshiBoxSelectHook = nullptr;
+  AshiShown.Remove(shown);
 }
 
 struct ScrollCase {

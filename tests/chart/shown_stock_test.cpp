@@ -15,7 +15,7 @@
 #include "platform/command_ids.h"
 #include "shell/main_keys.h"
 #include "shell/shell_commands.h"
-#include "platform/hooks.h"
+#include "chart/chart_view.h"
 
 namespace {
 
@@ -124,7 +124,7 @@ TEST_F(ShownStock, SeveralListenersInOrderAndOneMayLeaveWhileTold) {
 class PaintSteps : public ChartTest {
  protected:
   void TearDown() override {
-    AshiBoxSelectHook = nullptr;
+    AshiShown.Clear();
     ChartPainted.Clear();
     ChartTest::TearDown();
   }
@@ -133,7 +133,7 @@ class PaintSteps : public ChartTest {
 
 TEST_F(PaintSteps, BarPeriodBoxSpacingAndThePaintedNotice) {
   selected.clear();
-  AshiBoxSelectHook = [](int index) { selected.push_back(index); };
+  AshiShown.Add([](int index) { selected.push_back(index); });
   int painted = 0;
   ChartPainted.Add([&] { ++painted; });
   HabaIndex[0] = 0;

@@ -11,6 +11,7 @@
 #include "db/database_file.h"
 #include "db/database_lock.h"
 #include "db/master_file.h"
+#include "db/record_notices.h"
 #include "db/packed_value.h"
 #include "db/stock_code.h"
 #include "platform/codepage.h"
@@ -19,7 +20,6 @@
 #include "support/merge_fixture.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
-#include "platform/hooks.h"
 
 namespace {
 
@@ -33,14 +33,14 @@ class DayMerge : public ::testing::Test {
   void SetUp() override {
     ResetDatabaseState();
     g_stored = g_stale = g_finished = 0;
-    RecordMergedHook = [](int, const Hiashi&) { ++g_stored; };
-    ScreeningStaleHook = [] { ++g_stale; };
-    MergeFinishedHook = [] { ++g_finished; };
+    stored_ = RecordStored.Add([](int, const Hiashi&) { ++g_stored; });
+    stopped_ = StoreStopped.Add([] { ++g_stale; });
+    finished_ = StoreFinished.Add([] { ++g_finished; });
   }
   void TearDown() override {
-    RecordMergedHook = nullptr;
-    ScreeningStaleHook = nullptr;
-    MergeFinishedHook = nullptr;
+    RecordStored.Remove(stored_);
+    StoreStopped.Remove(stopped_);
+    StoreFinished.Remove(finished_);
     ResetDatabaseState();
   }
   void Load() { ASSERT_TRUE(LoadMergeFixture()); }
@@ -63,6 +63,7 @@ class DayMerge : public ::testing::Test {
     return *WorkHiashi();
   }
   TempDir dir;
+  int stored_ = 0, stopped_ = 0, finished_ = 0;  // handles in the record notices
 };
 
 int32_t C(const Hiashi& h, int d) { return Packed_to_Value(h.close[d]); }

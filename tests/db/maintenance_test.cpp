@@ -16,6 +16,7 @@
 #include "db/packed_value.h"
 #include "db/price_deletion.h"
 #include "db/record_io.h"
+#include "db/record_notices.h"
 #include "platform/file_replace.h"
 #include "platform/hooks.h"
 #include "platform/working_folder.h"
@@ -34,12 +35,12 @@ class Maintenance : public ::testing::Test {
     CsvOut[0] = 0;
     told.clear();
     finished = 0;
-    RecordMergedHook = [](int s, const Hiashi&) { told.push_back(s); };
-    MergeFinishedHook = [] { ++finished; };
+    stored_ = RecordStored.Add([](int s, const Hiashi&) { told.push_back(s); });
+    finished_ = StoreFinished.Add([] { ++finished; });
   }
   void TearDown() override {
-    RecordMergedHook = nullptr;
-    MergeFinishedHook = nullptr;
+    RecordStored.Remove(stored_);
+    StoreFinished.Remove(finished_);
   }
   void Load(int stocks, int days) {
     WriteFixtureDatabase(stocks, days);
@@ -54,6 +55,7 @@ class Maintenance : public ::testing::Test {
   }
   static std::vector<int> told;
   static int finished;
+  int stored_ = 0, finished_ = 0;  // handles in the record notices
   TempDir dir;
   ScriptedHost host;
 };

@@ -420,10 +420,6 @@ TEST_F(Screening, DeletingAFolderKeepsTheFolderConditionOnItsFolder) {
 
 TEST_F(Screening, RunListsHitsByCodeAndStopsAtTheThousandth) {
   ScriptedHost host;
-  int opened = 0;
-  static int* opened_p;
-  opened_p = &opened;
-  OpenKensakuResult = [] { ++*opened_p; };
   LastKabu = 5;
   const int codes[5] = {9000, 1300, 5000, 1200, 7000};
   for (int s = 0; s < 5; ++s) {
@@ -433,7 +429,6 @@ TEST_F(Screening, RunListsHitsByCodeAndStopsAtTheThousandth) {
   pht[2].end = 48;  // no bar on the last day: never a hit
   std::memset(ScreCond, 0, sizeof ScreCond);
   EXPECT_EQ(RunScreening(), 4);
-  EXPECT_EQ(opened, 1);
   EXPECT_EQ(KensakuList[0], 3);
   EXPECT_EQ(KensakuList[1], 1);
   EXPECT_EQ(KensakuList[2], 4);
@@ -450,13 +445,11 @@ TEST_F(Screening, RunListsHitsByCodeAndStopsAtTheThousandth) {
   host.Answer(IDOK, "銘柄が多すぎます");
   EXPECT_EQ(RunScreening(), -1);
   EXPECT_EQ(host.boxes.back().text, "該当銘柄が1000件を超えました。条件を変更してください。");
-  EXPECT_EQ(opened, 1);
 
   ScreCond[8] = 4, ScreCond[9] = 2;
   host.Answer(IDOK, "スクリーニング条件エラー");
   EXPECT_EQ(RunScreening(), -1);
   std::memset(ScreCond, 0, sizeof ScreCond);
-  OpenKensakuResult = nullptr;
 }
 
 }  // namespace

@@ -204,9 +204,6 @@ void MakeStocks() {
 TEST_F(ScreeningGroups, ASavedGroupReloadedAfterARestartFindsWhatTheEngineFinds) {
   ScriptedHost host;
   MakeStocks();
-  static int opened;
-  opened = 0;
-  OpenKensakuResult = [] { ++opened; };
   ASSERT_TRUE(ScreNewGroup());
   ScreRenameGroup("安値圏 \"上昇\"");
   ScreCond[0] = 1, ScreCond[1] = 2;  // markets 1 and 2
@@ -237,8 +234,6 @@ TEST_F(ScreeningGroups, ASavedGroupReloadedAfterARestartFindsWhatTheEngineFinds)
   ASSERT_EQ(hits, static_cast<int>(direct.size()));
   std::vector<int> listed(KensakuList, KensakuList + hits);
   EXPECT_EQ(listed, direct);  // codes ascend with the stock number here
-  EXPECT_EQ(opened, 1);
-  OpenKensakuResult = nullptr;
 }
 
 // Indicator periods the 50-position window cannot hold make their condition fail for every

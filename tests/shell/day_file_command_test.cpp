@@ -5,11 +5,13 @@
 
 #include "db/database_file.h"
 #include "db/day_merge.h"
+#include "db/record_notices.h"
 #include "chart/shown_stock.h"
 #include "platform/command_dispatch.h"
 #include "platform/command_ids.h"
 #include "platform/diagnostics.h"
 #include "platform/working_folder.h"
+#include "shell/day_merge_wiring.h"
 #include "shell/update_command.h"
 #include "support/db_fixture.h"
 #include "support/merge_fixture.h"
@@ -28,15 +30,14 @@ class DayFileCommand : public ::testing::Test {
     ClearCommands();
     RegisterUpdateCommands();
     g_stale = 0;
-    ScreeningStaleHook = [] { ++g_stale; };
+    stopped_ = StoreStopped.Add([] { ++g_stale; });
     ::mkdir(dir.File("data").c_str(), 0777);
   }
   void TearDown() override {
     ClearCommands();
     DayFileUpdateFeature = nullptr;
-    RecordMergedHook = nullptr;
-    ScreeningStaleHook = nullptr;
-    MergeFinishedHook = nullptr;
+    UnregisterDayMerge();
+    StoreStopped.Remove(stopped_);
     ResetDatabaseState();
   }
   std::string DayFile(int32_t date) {
@@ -45,6 +46,7 @@ class DayFileCommand : public ::testing::Test {
     return path;
   }
   TempDir dir;
+  int stopped_ = 0;  // handle in StoreStopped
 };
 
 TEST_F(DayFileCommand, MergesTheChosenFileAndShowsTheNewBar) {

@@ -25,7 +25,7 @@
 #include "db/trading_calendar.h"
 #include "platform/qt/qt_codepage.h"
 #include "platform/diagnostics.h"
-#include "platform/hooks.h"
+#include "chart/alert_levels_port.h"
 #include "chart/shown_stock.h"
 
 namespace {
@@ -343,9 +343,9 @@ void DrawIchimokuCloud(Canvas& c) {
 // The stop-loss (red) and take-profit (green) lines of the stock's price alert, whose
 // levels the alerts provide.
 void DrawAlertLines(Canvas& c) {
-  if (!AlarumLimitsHook) return;
+  if (!AlertLevelsOf) return;
   int levels[2] = {0, 0};
-  const int bits = AlarumLimitsHook(ChartRecordCode, &levels[0], &levels[1]);
+  const int bits = AlertLevelsOf(ChartRecordCode, &levels[0], &levels[1]);
   const ChartMetrics& m = c.m;
   const ChartFont& f = TheChartFonts().gothic12;
   const int32_t colours[2] = {0x0000FF, 0x00FF00};  // blue x 65536 + green x 256 + red

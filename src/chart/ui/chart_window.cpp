@@ -24,7 +24,6 @@
 #include "chart/cross_cursor.h"
 #include "chart/indicator_commands.h"
 #include "chart/ui/chart_renderer.h"
-#include "platform/hooks.h"
 #include "platform/qt/command_menus.h"
 #include "res/menus.h"
 #include "platform/command_dispatch.h"
@@ -62,9 +61,7 @@ ChartWidget::ChartWidget(QWidget* parent) : QWidget(parent) {
   setFocusPolicy(Qt::NoFocus);
   setMouseTracking(true);
   g_view = this;
-  SetChartRepaintNotifier([] {
-    if (g_view) g_view->update();
-  });
+  repaint_requested_ = ChartRepaintRequested.Add([this] { update(); });
   qApp->installEventFilter(this);
   tip_timer_ = startTimer(100);
 }
@@ -72,10 +69,8 @@ ChartWidget::ChartWidget(QWidget* parent) : QWidget(parent) {
 ChartWidget::~ChartWidget() {
   qApp->removeEventFilter(this);
   if (tip_timer_) killTimer(tip_timer_);
-  if (g_view == this) {
-    g_view = nullptr;
-    SetChartRepaintNotifier(nullptr);
-  }
+  ChartRepaintRequested.Remove(repaint_requested_);
+  if (g_view == this) g_view = nullptr;
 }
 
 bool ChartWidget::eventFilter(QObject* obj, QEvent* ev) {
@@ -216,18 +211,16 @@ QWidget* CreateChartArea(QWidget* parent) {
   layout->addWidget(view, 1);
   layout->addWidget(bar, 0);
   g_bar = bar;
-  QObject::connect(bar, &QObject::destroyed, [] {
-    g_bar = nullptr;
-    ChartScrollBarHook = nullptr;
+  const int scroll_changed = ChartScrollChanged.Add([bar](int mn, int mx, int pos) {
+    const QSignalBlocker block(bar);
+    bar->setRange(mn, mx);
+    bar->setPageStep(nDispBar / 2 > 1 ? nDispBar / 2 : 1);
+    bar->setValue(pos);
   });
-
-  ChartScrollBarHook = [](int mn, int mx, int pos) {
-    if (!g_bar) return;
-    const QSignalBlocker block(g_bar);
-    g_bar->setRange(mn, mx);
-    g_bar->setPageStep(nDispBar / 2 > 1 ? nDispBar / 2 : 1);
-    g_bar->setValue(pos);
-  };
+  QObject::connect(bar, &QObject::destroyed, [scroll_changed] {
+    g_bar = nullptr;
+    ChartScrollChanged.Remove(scroll_changed);
+  });
   QObject::connect(bar, &QAbstractSlider::actionTriggered, bar, [](int action) {
     switch (action) {
       case QAbstractSlider::SliderSingleStepSub: ChartScroll(SCROLL_LINE_LEFT); break;

@@ -38,6 +38,7 @@ class ChartWidget final : public QWidget {
   bool ScaleHoldKeys() const;
   QImage image_;
   int tip_timer_ = 0;
+  int repaint_requested_ = 0;  // handle in ChartRepaintRequested
   bool trend_only_ = false;   // the next paint only shows the trend line's change
   int held_scroll_keys_ = 0;  // scrolling keys held down
   bool ctrl_down_ = false;

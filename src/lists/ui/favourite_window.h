@@ -55,7 +55,7 @@ class TyumokuWindow final : public QDialog {
 };
 
 // Adds a stock (single mode, by code) or the codes in SelectCode (code -1) through the add
-// dialog: AddToFavouritesHook.
+// dialog.
 void RunTyumokuAdd(int code);
 
 class TyumokuAddDialog final : public QDialog {

@@ -20,6 +20,7 @@
 #include "db/price_model.h"
 #include "db/stock_code.h"
 #include "lists/favourite_add.h"
+#include "lists/ui/favourite_window.h"
 #include "lists/list_settings.h"
 #include "lists/number_format.h"
 #include "lists/ranking.h"
@@ -35,7 +36,6 @@
 #include "platform/qt/win_placement_qt.h"
 #include "platform/qt/report_list_model.h"
 #include "platform/qt/window_in_use.h"
-#include "platform/hooks.h"
 
 namespace {
 
@@ -87,17 +87,17 @@ class CodeField final : public QLineEdit {
   }
 };
 
-void OpenCodeInput(int first_digit) {
-  CodeInputDialog dlg(g_owner, first_digit);
-  dlg.exec();
-}
-
 void OpenNameInput() {
   NameInputDialog dlg(g_owner);
   dlg.exec();
 }
 
 }  // namespace
+
+void OpenCodeInput(int first_digit) {
+  CodeInputDialog dlg(g_owner, first_digit);
+  dlg.exec();
+}
 
 // --- result list ----------------------------------------------------------------------------
 
@@ -156,11 +156,11 @@ void ResultListWindow::ToFavourites() {
     if (r < SELECT_CODE_MAX) SelectCode[r] = fundamental[stocks_[r]].code;
   if (rows.empty()) return;
   if (rows.size() == 1) {
-    AddToFavourites(fundamental[stocks_[rows[0]]].code);
+    RunTyumokuAdd(fundamental[stocks_[rows[0]]].code);
     return;
   }
   PRT("複数選択の場合 num=%d\n", static_cast<int>(rows.size()));
-  AddToFavourites(-1);
+  RunTyumokuAdd(-1);
 }
 
 // --- ranking ----------------------------------------------------------------------------------
@@ -265,11 +265,11 @@ void RankingWindow::ToFavourites() {
     if (n < SELECT_CODE_MAX) SelectCode[n++] = fundamental[stocks_[r]].code;
   if (n == 0) return;
   if (n == 1) {
-    AddToFavourites(SelectCode[0]);
+    RunTyumokuAdd(SelectCode[0]);
     return;
   }
   PRT("複数選択（ランキング）num=%d\n", n);
-  AddToFavourites(-1);
+  RunTyumokuAdd(-1);
 }
 
 // --- search dialogs ----------------------------------------------------------------------------
@@ -381,8 +381,6 @@ void RegisterListWindows(QWidget* owner, WinPlacement* result_list, WinPlacement
   g_owner = owner;
   g_result_placement = result_list;
   g_ranking_placement = ranking;
-  OpenCodeInputDialog = OpenCodeInput;
-  OpenKensakuResult = ShowResultList;
   RegisterCommand(IDM_NAME_SEARCH, [](int) { OpenNameInput(); });
   RegisterCommand(IDM_RANKING, [](int) { ToggleRankingWindow(); });
   RegisterCommandCheck(IDM_RANKING, [] { return g_ranking != nullptr; });

@@ -12,11 +12,12 @@ class QLineEdit;
 class QTableView;
 class ReportListModel;
 
-// Registers commands 40010 and 40092 and installs the dialogs behind command 1002, the
-// digit keys, the key "f" and the screening run. owner: the main window; result_list and
+// Registers commands 40010 (the key "f") and 40092. owner: the main window; result_list and
 // ranking: the windows' placement records (the shell's "KensakuWinPos" and "JuniWinPos"),
 // applied when a window opens and read back when it closes (none: the desktop places it).
 void RegisterListWindows(QWidget* owner, WinPlacement* result_list, WinPlacement* ranking);
+// The code input dialog (command 1002 and the digit keys), with the digit typed (0: none).
+void OpenCodeInput(int first_digit);
 
 class ResultListWindow final : public QDialog {
   Q_OBJECT

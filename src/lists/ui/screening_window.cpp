@@ -22,6 +22,7 @@
 #include "lists/screening_engine.h"
 #include "lists/screening_groups.h"
 #include "lists/user_data.h"
+#include "lists/ui/list_windows.h"
 #include "platform/command_dispatch.h"
 #include "platform/command_ids.h"
 #include "platform/qt/dialog_controls.h"
@@ -590,7 +591,9 @@ void ScreeningWindow::Search() {
   WindowInUse in_use(this);
   Store();
   Recompute();
-  if (RunScreening() > 0) showMinimized();
+  if (RunScreening() <= 0) return;
+  ShowResultList();
+  showMinimized();
 }
 
 void ScreeningWindow::GroupChosen(int index) {

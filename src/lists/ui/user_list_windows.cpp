@@ -10,7 +10,7 @@
 #include "chart/chart_settings.h"
 #include "chart/shown_stock.h"
 #include "db/price_model.h"
-#include "lists/favourite_add.h"
+#include "lists/alarum_check.h"
 #include "lists/favourites.h"
 #include "lists/price_alerts.h"
 #include "lists/stock_search.h"
@@ -19,7 +19,6 @@
 #include "lists/ui/trade_history_window.h"
 #include "platform/command_dispatch.h"
 #include "platform/command_ids.h"
-#include "platform/hooks.h"
 #include "platform/qt/dialog_controls.h"
 #include "platform/qt/report_list_model.h"
 #include "platform/tool_window_closers.h"
@@ -29,8 +28,11 @@ namespace {
 QWidget* g_owner = nullptr;
 WinPlacement* g_favourites_placement = nullptr;
 WinPlacement* g_history_placement = nullptr;
+int g_alerts_checked = 0;  // handle in AlertsChecked
 
 bool ShownStockValid() { return DispNum >= 0 && DispNum < LastKabu; }
+
+}  // namespace
 
 bool WheelThroughFavourites(int steps) {
   if (!WheelFavorite) return false;
@@ -38,8 +40,6 @@ bool WheelThroughFavourites(int steps) {
   if (s >= 0) ShowListStock(s);
   return true;
 }
-
-}  // namespace
 
 QWidget* UserListOwner() { return g_owner; }
 WinPlacement* FavouritesPlacement() { return g_favourites_placement; }
@@ -70,15 +70,12 @@ void RegisterUserListWindows(QWidget* owner, WinPlacement* favourites, WinPlacem
   g_owner = owner;
   g_favourites_placement = favourites;
   g_history_placement = history;
-  AddToFavouritesHook = RunTyumokuAdd;
-  FavoriteWheelHook = WheelThroughFavourites;
-  AlarumCheckedHook = AlarumChecked;
-  AlarumLimitsHook = AlarumLimits;
+  g_alerts_checked = AlertsChecked.Rejoin(g_alerts_checked, AlarumChecked);
 
   RegisterCommand(IDM_TYUMOKU_LIST, [](int) { ToggleTyumokuWindow(); });
   RegisterCommandCheck(IDM_TYUMOKU_LIST, [] { return OpenTyumokuWindow() != nullptr; });
   RegisterCommand(IDM_TYUMOKU_ADD, [](int) {
-    if (ShownStockValid()) AddToFavourites(fundamental[DispNum].code);
+    if (ShownStockValid()) RunTyumokuAdd(fundamental[DispNum].code);
   });
   RegisterCommand(IDM_TYUMOKU_IMPORT, [](int) { RunTyumokuAdd(-1); });
 
@@ -108,9 +105,7 @@ void UnregisterUserListWindows() {
   CloseTyumokuWindow();
   CloseRirekiWindow();
   CloseAlarumWindow();
-  AddToFavouritesHook = nullptr;
-  FavoriteWheelHook = nullptr;
-  AlarumCheckedHook = nullptr;
-  AlarumLimitsHook = nullptr;
+  AlertsChecked.Remove(g_alerts_checked);
+  g_alerts_checked = 0;
   g_owner = nullptr;
 }

@@ -1,5 +1,5 @@
 // The windows over the user's lists (favourites, trade history, price alerts): their
-// commands, the hooks they install, and what they share.
+// commands, the notices they join, and what they share.
 #pragma once
 
 #include <functional>
@@ -9,15 +9,17 @@
 class QGridLayout;
 class QVBoxLayout;
 
-// Registers commands 40087, 40089, 40147, 40102, 40103, 40116 and 1354, and installs the
-// add-to-favourites operation, the wheel stepping, the alert check's window and the
-// chart's alert levels. owner: the main window; favourites and history: the placement
+// Registers commands 40087, 40089, 40147, 40102, 40103, 40116 and 1354, and opens the alert
+// window on the alert check's hits (AlertsChecked). owner: the main window; favourites and history: the placement
 // records of the favourites and trade-history windows (the shell's "FavoriteWinPos" and
 // "RirekiWinPos"), applied when a window opens and read back when it closes (none: the
 // desktop places it).
 void RegisterUserListWindows(QWidget* owner, WinPlacement* favourites, WinPlacement* history);
-// Closes the windows and removes the hooks (the main window goes away).
+// Closes the windows and leaves the notices (the main window goes away).
 void UnregisterUserListWindows();
+// The wheel over the chart steps through the current folder's favourites when "WheelFavorite"
+// is on (true), or not at all here (false: the wheel steps through the code order).
+bool WheelThroughFavourites(int steps);
 // What the registration was given.
 QWidget* UserListOwner();
 WinPlacement* FavouritesPlacement();

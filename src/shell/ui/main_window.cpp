@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include "chart/alert_levels_port.h"
 #include "chart/bar_period.h"
 #include "chart/chart_commands.h"
 #include "chart/chart_repaint.h"
@@ -24,6 +25,7 @@
 #include "chart/ui/cross_window.h"
 #include "chart/ui/pnt_fgr_window.h"
 #include "lists/favourites.h"
+#include "lists/price_alerts.h"
 #include "lists/ui/list_windows.h"
 #include "db/ui/maintenance_dialogs.h"
 #include "lists/ui/screening_window.h"
@@ -47,6 +49,7 @@
 #include "platform/diagnostics.h"
 #include "platform/tool_window_closers.h"
 #include "shell/main_keys.h"
+#include "shell/main_keys_port.h"
 #include "shell/shell_commands.h"
 #include "shell/shell_state.h"
 #include "shell/startup.h"
@@ -132,17 +135,19 @@ MainWindow::MainWindow() {
   RegisterSettingsCommand(this);
   RegisterListWindows(this, &KensakuWinPos, &JuniWinPos);
   RegisterUserListWindows(this, &FavoriteWinPos, &RirekiWinPos);
-  TyumokuMenuHook = [] {
-    if (g_main) g_main->RebuildFavouriteMenu();
-  };
+  // The keys and the wheel reach the list windows; the chart draws the alerts' levels.
+  OpenCodeInputDialog = OpenCodeInput;
+  FavouriteWheel = WheelThroughFavourites;
+  AlertLevelsOf = AlarumLimits;
+  favourites_changed_ = FavouritesChanged.Add([this] { RebuildFavouriteMenu(); });
   RegisterScreeningWindow(this, &ScreWinPos);
   RegisterCompanyWindow(this, {&FunWinPos, CloseToolWindows, [] { return ShowCompanyDownloadDialog(g_main); }});
   RegisterYutaiWindow(this, &YutaiWinPos);
   RegisterToolWindowCloser(CloseYutaiWindow);
   RegisterPntFgrWindow(this, &PntFgrWinPos);
-  AshiBoxSelectHook = [](int index) {
-    if (g_main && g_main->AshiBox()) g_main->AshiBox()->setCurrentIndex(index);
-  };
+  ashi_shown_ = AshiShown.Add([this](int index) {
+    if (ashi_box_) ashi_box_->setCurrentIndex(index);
+  });
   // Accelerators come first, whichever window has the keyboard focus.
   qApp->installEventFilter(this);
   // The settings load places the window, the save reads its placement back.
@@ -163,10 +168,12 @@ void MainWindow::timerEvent(QTimerEvent* e) {
 
 MainWindow::~MainWindow() {
   qApp->removeEventFilter(this);
-  PrtWindowClosedHook = nullptr;
-  AshiBoxSelectHook = nullptr;
-  TyumokuMenuHook = nullptr;
+  AshiShown.Remove(ashi_shown_);
+  FavouritesChanged.Remove(favourites_changed_);
   UnregisterUserListWindows();
+  OpenCodeInputDialog = nullptr;
+  FavouriteWheel = nullptr;
+  AlertLevelsOf = nullptr;
   UnregisterUpdateFeatures();
   MainPlacementApply = nullptr;
   MainPlacementRead = nullptr;
@@ -250,9 +257,6 @@ void MainWindow::RegisterWindowCommands() {
     if (g_main) g_main->close();
   });
   RegisterCommand(IDM_ABOUT, [](int) { ShowAboutBox(); });
-  PrtWindowClosedHook = [] {
-    if (g_main) g_main->RefreshCommandStates();
-  };
 }
 
 QAction* MainWindow::FindCommandAction(int id) const {

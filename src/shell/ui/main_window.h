@@ -44,6 +44,8 @@ class MainWindow final : public QMainWindow {
   QWidget* chart_;
   QMenu* favorites_menu_ = nullptr;
   QComboBox* ashi_box_ = nullptr;
+  int ashi_shown_ = 0;          // handle in AshiShown
+  int favourites_changed_ = 0;  // handle in FavouritesChanged
   QToolBar* tool_bar_ = nullptr;
   int minute_timer_ = 0;  // timer 3
   bool ended_ = false;

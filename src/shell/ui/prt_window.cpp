@@ -8,7 +8,6 @@
 #include <QPointer>
 #include <QScrollBar>
 
-#include "platform/hooks.h"
 #include "platform/qt/command_menus.h"
 #include "platform/qt/qt_codepage.h"
 #include "res/menus.h"
@@ -46,14 +45,13 @@ PrtWindow::PrtWindow(QWidget* owner) : QWidget(nullptr, Qt::Window) {
   });
   resize(800, 600);
   if (owner) move(owner->frameGeometry().right() + 1, owner->frameGeometry().top());
-  PrtChangedHook = [] {
-    if (g_prt_window) g_prt_window->update();
-  };
+  prt_changed_ = PrtChanged.Add([this] { update(); });
 }
 
 PrtWindow::~PrtWindow() {
-  PrtChangedHook = nullptr;
-  if (PrtWindowClosedHook) PrtWindowClosedHook();
+  PrtChanged.Remove(prt_changed_);
+  // The main window's check mark of the diagnostic window goes with it.
+  if (MainWindow* main = MainWnd()) main->RefreshCommandStates();
 }
 
 void PrtWindow::resizeEvent(QResizeEvent*) {

@@ -23,6 +23,7 @@ class PrtWindow final : public QWidget {
   void MoveTop(int delta);
   QScrollBar* bar_;
   int line_height_ = 14;
+  int prt_changed_ = 0;  // handle in PrtChanged
 };
 
 // Creates the window beside the owner, or destroys it when open (command 109).

@@ -16,7 +16,7 @@
 #include "chart/ui/cross_window.h"
 #include "chart/view_shihyo.h"
 #include "db/trading_calendar.h"
-#include "platform/hooks.h"
+#include "chart/alert_levels_port.h"
 #include "platform/qt/qt_codepage.h"
 
 namespace {
@@ -121,7 +121,7 @@ TEST_F(ChartRender, AlertLimitLines) {
   StandardStock();
   static int stop_loss;
   stop_loss = 1100;
-  AlarumLimitsHook = [](int code, int* sl, int* tp) {
+  AlertLevelsOf = [](int code, int* sl, int* tp) {
     if (code != ChartRecordCode) return 0;
     *sl = stop_loss;
     *tp = 1600;
@@ -145,7 +145,7 @@ TEST_F(ChartRender, AlertLimitLines) {
   img = Paint(760, 500, &log);
   EXPECT_NE(img.pixel(1, 357), qRgb(255, 0, 0));
   EXPECT_EQ(Find(log, u"損切り"_qs), nullptr);
-  AlarumLimitsHook = nullptr;
+  AlertLevelsOf = nullptr;
 }
 
 TEST_F(ChartRender, OnlyTheDesignedColoursAppear) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -24,6 +25,7 @@
 #include "platform/qt/qt_codepage.h"
 #include "platform/qt/report_list_model.h"
 #include "shell/main_keys.h"
+#include "shell/main_keys_port.h"
 #include "shell/shell_commands.h"
 #include "support/db_fixture.h"
 #include "support/scripted_host.h"
@@ -40,8 +42,17 @@ void SelectRows(QTableView* v, std::initializer_list<int> rows) {
     v->selectionModel()->select(v->model()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
-std::vector<int> g_fav_calls;
-void RecordFavourite(int code) { g_fav_calls.push_back(code); }
+// The text of each favourites' add dialog the list windows opened, closed unanswered.
+std::vector<QString> g_add_dialogs;
+void CloseTheAddDialog() {
+  QTimer::singleShot(0, [] {
+    QWidget* d = QApplication::activeModalWidget();
+    if (!d) return;
+    EXPECT_EQ(d->objectName(), u"TYUMOKU_TUIKA"_qs);
+    g_add_dialogs.push_back(Control<QLabel>(d, 1236)->text());
+    d->close();
+  });
+}
 
 class ListWindows : public ::testing::Test {
  protected:
@@ -67,14 +78,14 @@ class ListWindows : public ::testing::Test {
     JuniParameter[2] = 1;
     JuniParameter[3] = 0;
     RegisterListWindows(nullptr, nullptr, nullptr);
-    AddToFavouritesHook = nullptr;
-    g_fav_calls.clear();
+    OpenCodeInputDialog = OpenCodeInput;  // as the main window connects the keys
+    g_add_dialogs.clear();
     DispNum = 0;
   }
   void TearDown() override {
     if (OpenRankingWindow()) ToggleRankingWindow();
     delete OpenResultList();
-    AddToFavouritesHook = nullptr;
+    OpenCodeInputDialog = nullptr;
     ClearCommands();
     ResetDatabaseState();
   }
@@ -118,14 +129,14 @@ TEST_F(ListWindows, RankingByCommandWithKeysOrdersAndCopy) {
             u"1\t   10.00\t7201\tトヨタ自動車\r\n2\t    5.00\t7203\t任天堂\r\n3\t    2.00\t7204\tＡＢＣマート\r\n"
             u"4\t    0.00\t7202\tソニーＧ\r\n"_qs.toStdString());
 
-  // Without the favourites window the button says so.
-  host.Answer(IDOK, "お気に入りへ");
+  // The favourites' add dialog takes one row by its code, several through SelectCode.
+  CloseTheAddDialog();
   Control<QPushButton>(w, 1042)->click();
-  ASSERT_EQ(host.boxes.size(), 1u);
-  AddToFavouritesHook = RecordFavourite;
   SelectRows(list, {0, 2});
+  CloseTheAddDialog();
   Control<QPushButton>(w, 1042)->click();
-  EXPECT_EQ(g_fav_calls, std::vector<int>{-1});
+  EXPECT_EQ(g_add_dialogs, (std::vector<QString>{u"任天堂(7203)をお気に入りに追加します。"_qs,
+                                                 u"選択された 2 銘柄を、全てお気に入りに追加します。"_qs}));
   EXPECT_EQ(SelectCode[0], 7201);
   EXPECT_EQ(SelectCode[1], 7204);
   EXPECT_EQ(SelectCode[2], -1);
@@ -155,16 +166,17 @@ TEST_F(ListWindows, ResultListRowsSelectionAndFavourites) {
   SelectRows(list, {2});
   EXPECT_EQ(DispNum, 2);
   // Several rows: the codes go to the rows' own slots.
-  AddToFavouritesHook = RecordFavourite;
   SelectRows(list, {0, 2});
+  CloseTheAddDialog();
   Control<QPushButton>(w, 1042)->click();
-  EXPECT_EQ(g_fav_calls, std::vector<int>{-1});
+  EXPECT_EQ(g_add_dialogs, std::vector<QString>{u"選択された 2 銘柄を、全てお気に入りに追加します。"_qs});
   EXPECT_EQ(SelectCode[0], 7204);
   EXPECT_EQ(SelectCode[1], -1);
   EXPECT_EQ(SelectCode[2], 7203);
   SelectRows(list, {1});
+  CloseTheAddDialog();
   Control<QPushButton>(w, 1042)->click();
-  EXPECT_EQ(g_fav_calls.back(), 7202);
+  EXPECT_EQ(g_add_dialogs.back(), u"ソニーＧ(7202)をお気に入りに追加します。"_qs);
   Control<QPushButton>(w, 40030)->click();
   EXPECT_EQ(FromCp932(host.clipboard), u"7204\tＡＢＣマート\r\n7202\tソニーＧ\r\n7203\t任天堂\r\n"_qs);
 }

@@ -34,8 +34,6 @@
 
 namespace {
 
-int g_opened = 0;
-
 // Page, combo identifier and slot of every combo of the seven pages.
 struct ComboSlot {
   int page, id, slot;
@@ -70,12 +68,10 @@ class ScreeningWindowTest : public ::testing::Test {
     std::strcpy(GroupName[1], "短期");
     std::strcpy(GroupName[2], "監視");
     RegisterScreeningWindow(nullptr, nullptr);
-    g_opened = 0;
-    OpenKensakuResult = [] { ++g_opened; };
   }
   void TearDown() override {
     delete OpenScreeningWindow();
-    OpenKensakuResult = nullptr;
+    delete OpenResultList();
     ClearCommands();
     LastKabu = 0;
     std::memset(ScreCond, 0, sizeof ScreCond);
@@ -205,7 +201,7 @@ TEST_F(ScreeningWindowTest, ValidationLinesInOneBoxAndNoRun) {
   Control<QPushButton>(w, 1275)->click();
   ASSERT_EQ(host.boxes.size(), 1u);
   EXPECT_EQ(host.boxes[0].text, "株価の大小関係を訂正してください。\nRSIの売りと買いを同時に検索は出来ません。\n");
-  EXPECT_EQ(g_opened, 0);
+  EXPECT_EQ(OpenResultList(), nullptr);
   EXPECT_FALSE(w->isMinimized());
 }
 
@@ -225,17 +221,14 @@ TEST_F(ScreeningWindowTest, SearchListsWhatTheEngineFinds) {
   QWidget main;
   main.show();
   RegisterScreeningWindow(&main, nullptr);
-  OpenKensakuResult = [] {
-    ++g_opened;
-    ShowResultList();
-  };
   ScreeningWindow* w = Open();
   w->Combo(1320)->setCurrentIndex(1);  // 東証プライム
   w->Combo(1225)->setCurrentIndex(7);  // up to 1000円
   Control<QPushButton>(w, 1275)->click();
   // Stocks 0 (200円), 2 (600円) and 4 (1000円, the upper end counts) are in market 1;
-  // listed by code.
-  EXPECT_EQ(g_opened, 1);
+  // listed by code, in the result list.
+  ASSERT_NE(OpenResultList(), nullptr);
+  EXPECT_EQ(Control<QLineEdit>(OpenResultList(), 1102)->text(), u"3"_qs);
   EXPECT_EQ(KensakuList[0], 4);
   EXPECT_EQ(KensakuList[1], 2);
   EXPECT_EQ(KensakuList[2], 0);

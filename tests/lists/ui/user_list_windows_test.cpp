@@ -27,6 +27,7 @@
 #include "lists/favourite_add.h"
 #include "lists/favourites.h"
 #include "lists/list_settings.h"
+#include "lists/price_alerts.h"
 #include "lists/screening_snapshot.h"
 #include "lists/ui/alarum_window.h"
 #include "lists/ui/favourite_window.h"
@@ -34,10 +35,10 @@
 #include "lists/user_data.h"
 #include "platform/command_dispatch.h"
 #include "platform/command_ids.h"
-#include "platform/hooks.h"
 #include "platform/qt/qt_codepage.h"
 #include "platform/tool_window_closers.h"
 #include "shell/main_keys.h"
+#include "shell/main_keys_port.h"
 #include "support/db_fixture.h"
 #include "support/scripted_host.h"
 #include "support/qt/controls.h"
@@ -98,10 +99,7 @@ class UserListWindows : public ::testing::Test {
     delete OpenTyumokuWindow();
     delete OpenRirekiWindow();
     delete OpenAlarumWindow();
-    AddToFavouritesHook = nullptr;
-    FavoriteWheelHook = nullptr;
-    AlarumCheckedHook = nullptr;
-    AlarumLimitsHook = nullptr;
+    UnregisterUserListWindows();
     ClearCommands();
     ResetUserData();
     ResetDatabaseState();
@@ -235,12 +233,14 @@ TEST_F(UserListWindows, AddingTheShownStockAndPastingSeveral) {
   EXPECT_EQ(tyumoku[1].Code, 7201);
   EXPECT_EQ(tyumoku[1].Price, 550);
 
-  // The wheel steps through the folder when asked to.
+  // The wheel steps through the folder when asked to (the main window connects it so).
+  FavouriteWheel = WheelThroughFavourites;
   WheelFavorite = 1;
   DispNum = 0;
   MainOnWheel(120);
   EXPECT_EQ(DispNum, 3);
   WheelFavorite = 0;
+  FavouriteWheel = nullptr;
 }
 
 TEST_F(UserListWindows, MovingAFavouriteToTheHistoryRemovesOnlyThatOne) {
@@ -374,8 +374,7 @@ TEST_F(UserListWindows, NewAlertFromTheChartMenu) {
   EXPECT_EQ(alarum[0].Price2, 1050);
   EXPECT_EQ(SonkiriRitu, -10);
   int sl = 0, tp = 0;
-  ASSERT_TRUE(AlarumLimitsHook);
-  EXPECT_EQ(AlarumLimitsHook(7201, &sl, &tp), 3);
+  EXPECT_EQ(AlarumLimits(7201, &sl, &tp), 3);
   EXPECT_EQ(sl, 900);
   // A second alert for the stock is refused before the dialog.
   host.Answer(IDOK, "重複登録");
