@@ -17,6 +17,7 @@
 #include "platform/working_folder.h"
 #include "support/db_fixture.h"
 #include "support/merge_fixture.h"
+#include "support/program_state.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
 #include "platform/hooks.h"
@@ -31,7 +32,7 @@ int g_stored, g_stale, g_finished;
 class DayMerge : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetDatabaseState();
+    ResetProgramState();
     g_stored = g_stale = g_finished = 0;
     RecordMergedHook = [](int, const Hiashi&) { ++g_stored; };
     ScreeningStaleHook = [] { ++g_stale; };
@@ -41,7 +42,7 @@ class DayMerge : public ::testing::Test {
     RecordMergedHook = nullptr;
     ScreeningStaleHook = nullptr;
     MergeFinishedHook = nullptr;
-    ResetDatabaseState();
+    ResetProgramState();
   }
   void Load() { ASSERT_TRUE(LoadMergeFixture()); }
   void Fixture(int days = DAYS) {
@@ -105,7 +106,7 @@ TEST_F(DayMerge, MondayAfterFridayAsksNoGapQuestionButTuesdayDoes) {
   }
   EXPECT_EQ(host.boxes.size(), 3u);
   // Tuesday after the Friday: 3 days skipped (as if Monday had not been merged).
-  ResetDatabaseState();
+  ResetProgramState();
   Fixture();
   for (int32_t d : {20261210, 20261211}) {
     host.Answer(IDOK);

@@ -26,6 +26,7 @@
 #include "shell/main_keys.h"
 #include "shell/shell_commands.h"
 #include "support/db_fixture.h"
+#include "support/program_state.h"
 #include "support/scripted_host.h"
 #include "support/qt/controls.h"
 #include "support/qt/list_checks.h"
@@ -46,7 +47,7 @@ void RecordFavourite(int code) { g_fav_calls.push_back(code); }
 class ListWindows : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetDatabaseState();
+    ResetProgramState();
     ClearCommands();
     std::memset(pht, 0, sizeof pht);
     std::memset(pht_value, 0, sizeof pht_value);
@@ -76,7 +77,7 @@ class ListWindows : public ::testing::Test {
     delete OpenResultList();
     AddToFavouritesHook = nullptr;
     ClearCommands();
-    ResetDatabaseState();
+    ResetProgramState();
   }
 };
 

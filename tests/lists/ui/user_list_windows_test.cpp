@@ -39,6 +39,7 @@
 #include "platform/tool_window_closers.h"
 #include "shell/main_keys.h"
 #include "support/db_fixture.h"
+#include "support/program_state.h"
 #include "support/scripted_host.h"
 #include "support/qt/controls.h"
 #include "support/qt/list_checks.h"
@@ -66,7 +67,7 @@ void OnModal(std::function<void(QWidget*)> act, bool* seen) {
 class UserListWindows : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetDatabaseState();
+    ResetProgramState();
     ResetUserData();
     ClearCommands();
     std::memset(pht, 0, sizeof pht);
@@ -104,7 +105,7 @@ class UserListWindows : public ::testing::Test {
     AlarumLimitsHook = nullptr;
     ClearCommands();
     ResetUserData();
-    ResetDatabaseState();
+    ResetProgramState();
   }
   static void Fav(int group, int code, int price, int share) {
     Tyumoku& t = tyumoku[Tyumoku_Num++];
