@@ -20,6 +20,7 @@
 #include "shell/settings.h"
 #include "chart/shown_stock.h"
 #include "support/db_fixture.h"
+#include "support/program_state.h"
 
 class ChartTest : public ::testing::Test {
  protected:
@@ -27,7 +28,7 @@ class ChartTest : public ::testing::Test {
   void TearDown() override { Reset(); }
 
   static void Reset() {
-    ResetDatabaseState();
+    ResetProgramState();
     ResetAllSettings();
     ResetChartView();
     ResetScaleHold();

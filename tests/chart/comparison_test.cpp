@@ -21,6 +21,7 @@
 #include "db/trading_calendar.h"
 #include "platform/diagnostics.h"
 #include "support/db_fixture.h"
+#include "support/program_state.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
 
@@ -88,14 +89,14 @@ TEST(Comparison, LogScaleAndPercentageGrid) {
 class ComparisonData : public ::testing::Test {
  protected:
   void Load(int days) {
-    ResetDatabaseState();
+    ResetProgramState();
     WriteFixtureDatabase(3, days);
     ASSERT_NE(LoadTag(), 0);
     ASSERT_EQ(VURN_file_in(-1, 0), 1);
     ASSERT_EQ(VURN_file_in(-1, 1), 1);
   }
   void SetUp() override { ClearPrtHistory(); }
-  void TearDown() override { ResetDatabaseState(); }
+  void TearDown() override { ResetProgramState(); }
   TempDir dir_;
   ScriptedHost host_;
 };

@@ -15,14 +15,15 @@
 #include "support/db_fixture.h"
 #include "support/kill_points.h"
 #include "support/merge_fixture.h"
+#include "support/program_state.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 class CalendarInsert : public ::testing::Test {
  protected:
-  void SetUp() override { ResetDatabaseState(); }
-  void TearDown() override { ResetDatabaseState(); }
+  void SetUp() override { ResetProgramState(); }
+  void TearDown() override { ResetProgramState(); }
   void UseCalendar(const std::vector<int32_t>& dates) {
     for (size_t i = 0; i < dates.size(); ++i) nikkei_date[i] = dates[i];
     LastDate = static_cast<int>(dates.size());

@@ -21,6 +21,7 @@
 #include "platform/diagnostics.h"
 #include "platform/working_folder.h"
 #include "support/db_fixture.h"
+#include "support/program_state.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
 
@@ -28,8 +29,8 @@ namespace {
 
 class DatabaseFile : public ::testing::Test {
  protected:
-  void SetUp() override { ResetDatabaseState(); }
-  void TearDown() override { ResetDatabaseState(); }
+  void SetUp() override { ResetProgramState(); }
+  void TearDown() override { ResetProgramState(); }
 
   std::string Db() const { return dir.File(DB_FILE); }
   void PatchInt(int64_t offset, int32_t value) {
@@ -163,7 +164,7 @@ TEST_F(DatabaseFile, HeaderChecks) {
 
 TEST_F(DatabaseFile, CalendarMustBeAscendingRealDates) {
   for (int32_t bad : {20261130 /* equal to the day before */, 20261332}) {
-    ResetDatabaseState();
+    ResetProgramState();
     WriteFixtureDatabase(3, 10);
     PatchInt(20 + 4 * 3, bad);
     nikkei_date[0] = 123;

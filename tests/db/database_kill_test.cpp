@@ -11,6 +11,7 @@
 #include "db/master_file.h"
 #include "support/db_fixture.h"
 #include "support/kill_points.h"
+#include "support/program_state.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
 
@@ -25,18 +26,18 @@ struct Scenario {
 
 class KillDuringUpgrade : public ::testing::Test {
  protected:
-  void SetUp() override { ResetDatabaseState(); }
-  void TearDown() override { ResetDatabaseState(); }
+  void SetUp() override { ResetProgramState(); }
+  void TearDown() override { ResetProgramState(); }
   std::string Db() const { return dir.File(DB_FILE); }
   std::string Bak() const { return dir.File(DB_BACKUP_FILE); }
   void Fresh(const Scenario& s) {
     for (const std::string& name : NamesContaining(dir.path(), "vurn")) ::unlink(dir.File(name).c_str());
-    ResetDatabaseState();
+    ResetProgramState();
     s.prepare();
   }
   // One start: loads the master file and runs the upgrade.
   static void Start() {
-    ResetDatabaseState();
+    ResetProgramState();
     ASSERT_NE(LoadTag(), 0);
     UpgradeDatabase();
   }

@@ -9,6 +9,7 @@
 #include "db/packed_value.h"
 #include "db/sample_data.h"
 #include "support/db_fixture.h"
+#include "support/program_state.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -45,7 +46,7 @@ long long Slot(int n) { return 20 + 2816 * 4 + static_cast<long long>(n) * 39472
 
 TEST(FileLayout, DatabaseWrittenByTheProgram) {
   TempDir dir;
-  ResetDatabaseState();
+  ResetProgramState();
   LastDate = 3;
   LastKabu = 2;
   const int32_t days[] = {20261207, 20261208, 20261209};
@@ -97,7 +98,7 @@ TEST(FileLayout, DatabaseWrittenByTheProgram) {
   EXPECT_EQ(f.I32(r + 39464), 0);
   EXPECT_EQ(f.I32(r + 39468), 2);
   EXPECT_EQ(f.I32(323365908 - 39472 + 39456), 9999);
-  ResetDatabaseState();
+  ResetProgramState();
 }
 
 TEST(FileLayout, MasterFileWrittenByTheWriter) {

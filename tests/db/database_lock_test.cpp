@@ -11,6 +11,7 @@
 #include "platform/diagnostics.h"
 #include "platform/working_folder.h"
 #include "support/db_fixture.h"
+#include "support/program_state.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
 
@@ -30,11 +31,11 @@ struct OtherInstance {
 class DatabaseLock : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetDatabaseState();
+    ResetProgramState();
     WriteFixtureDatabase(3, 10);
     ASSERT_EQ(VURN_file_in(-1, 0), 1);
   }
-  void TearDown() override { ResetDatabaseState(); }
+  void TearDown() override { ResetProgramState(); }
   TempDir dir;
 };
 

@@ -13,6 +13,7 @@
 #include "platform/diagnostics.h"
 #include "support/db_fixture.h"
 #include "support/kill_points.h"
+#include "support/program_state.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
 
@@ -42,8 +43,8 @@ int64_t FileSize(const std::string& path) {
 
 class FullSize : public ::testing::Test {
  protected:
-  void SetUp() override { ResetDatabaseState(); }
-  void TearDown() override { ResetDatabaseState(); }
+  void SetUp() override { ResetProgramState(); }
+  void TearDown() override { ResetProgramState(); }
   std::string Db() const { return dir.File(DB_FILE); }
   TempDir dir;
   ScriptedHost host;
@@ -52,7 +53,7 @@ class FullSize : public ::testing::Test {
 TEST_F(FullSize, OlderVersionsGrowWithTheirRecordsUnchanged) {
   for (int version : {5, 4}) {
     SCOPED_TRACE(version);
-    ResetDatabaseState();
+    ResetProgramState();
     host.wait_texts.clear();
     const int slots = DbSlotsOfVersion(version);
     WriteFixtureTag(3);
@@ -160,7 +161,7 @@ TEST_F(FullSize, KillsDuringTheUpgradeOfAFullFile) {
     host.Answer(IDOK, "新規銘柄追加完了");
   };
   auto start = [&] {
-    ResetDatabaseState();
+    ResetProgramState();
     if (LoadTag() == 0) return false;
     UpgradeDatabase();
     return true;

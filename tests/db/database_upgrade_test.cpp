@@ -16,6 +16,7 @@
 #include "platform/diagnostics.h"
 #include "support/db_fixture.h"
 #include "support/kill_points.h"
+#include "support/program_state.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
 
@@ -23,8 +24,8 @@ namespace {
 
 class Upgrade : public ::testing::Test {
  protected:
-  void SetUp() override { ResetDatabaseState(); }
-  void TearDown() override { ResetDatabaseState(); }
+  void SetUp() override { ResetProgramState(); }
+  void TearDown() override { ResetProgramState(); }
   std::string Db() const { return dir.File(DB_FILE); }
   // The database holds `in_db` fixture records; the master file lists `entries`.
   void Prepare(int in_db, const std::vector<Fundamental>& entries) {
@@ -238,7 +239,7 @@ TEST_F(Upgrade, FailedGrowthLeavesTheFileAsItWas) {
 TEST_F(Upgrade, ShortFileIsCompletedOnlyWhenTheUserAgrees) {
   for (int answer : {IDNO, IDYES}) {
     SCOPED_TRACE(answer);
-    ResetDatabaseState();
+    ResetProgramState();
     ::unlink(dir.File(DB_BACKUP_FILE).c_str());
     host.boxes.clear();
     WriteFixtureTag(4);

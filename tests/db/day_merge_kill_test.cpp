@@ -16,6 +16,7 @@
 #include "support/db_fixture.h"
 #include "support/kill_points.h"
 #include "support/merge_fixture.h"
+#include "support/program_state.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -24,10 +25,10 @@ constexpr int STOCKS = 10;
 
 class DayMergeKill : public ::testing::Test {
  protected:
-  void SetUp() override { ResetDatabaseState(); }
-  void TearDown() override { ResetDatabaseState(); }
+  void SetUp() override { ResetProgramState(); }
+  void TearDown() override { ResetProgramState(); }
   void Fresh(int days) {
-    ResetDatabaseState();
+    ResetProgramState();
     ResetRecordReports();
     WriteFixtureDatabase(STOCKS, days);
     ASSERT_TRUE(LoadMergeFixture());
@@ -53,7 +54,7 @@ class DayMergeKill : public ::testing::Test {
       if (rewritten) {
         EXPECT_EQ(DatabaseBytes(STOCKS + 1), original) << "step " << step;
       }
-      ResetDatabaseState();
+      ResetProgramState();
       ASSERT_TRUE(LoadMergeFixture()) << "step " << step;
       ASSERT_TRUE(Merge()) << "step " << step << PrtJoined();
       EXPECT_EQ(DatabaseBytes(STOCKS + 1), merged) << "step " << step;
@@ -102,7 +103,7 @@ TEST_F(DayMergeKill, KilledAppendThenAnotherDayWithFewerStocks) {
   const int steps = CountSteps([&] { return Merge(); });
   ASSERT_GT(steps, 3);
   const std::string monday_after = CheckView();
-  ResetDatabaseState();
+  ResetProgramState();
   ASSERT_TRUE(LoadMergeFixture());
   ASSERT_TRUE(Merge(nullptr, "y2.txt"));
   const std::string both = DatabaseBytes(STOCKS + 1);
@@ -116,7 +117,7 @@ TEST_F(DayMergeKill, KilledAppendThenAnotherDayWithFewerStocks) {
     DbInspectError error;
     ASSERT_TRUE(CheckDbFiles(DataFilePath(DB_FILE), DataFilePath(TAG_FILE), &check, &error)) << error.text;
     EXPECT_EQ(check.problem_count, 0) << "step " << step << ": " << (check.problems.empty() ? "" : check.problems[0]);
-    ResetDatabaseState();
+    ResetProgramState();
     ASSERT_TRUE(LoadMergeFixture()) << "step " << step;
     ASSERT_TRUE(Merge(nullptr, "y2.txt")) << "step " << step << PrtJoined();
     const std::string got = DatabaseBytes(STOCKS + 1);

@@ -18,6 +18,7 @@
 #include "platform/working_folder.h"
 #include "support/db_fixture.h"
 #include "support/merge_fixture.h"
+#include "support/program_state.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
 
@@ -31,7 +32,7 @@ int g_stored, g_stale, g_finished;
 class DayMerge : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetDatabaseState();
+    ResetProgramState();
     g_stored = g_stale = g_finished = 0;
     stored_ = RecordStored.Add([](int, const Hiashi&) { ++g_stored; });
     stopped_ = StoreStopped.Add([] { ++g_stale; });
@@ -41,7 +42,7 @@ class DayMerge : public ::testing::Test {
     RecordStored.Remove(stored_);
     StoreStopped.Remove(stopped_);
     StoreFinished.Remove(finished_);
-    ResetDatabaseState();
+    ResetProgramState();
   }
   void Load() { ASSERT_TRUE(LoadMergeFixture()); }
   void Fixture(int days = DAYS) {
@@ -106,7 +107,7 @@ TEST_F(DayMerge, MondayAfterFridayAsksNoGapQuestionButTuesdayDoes) {
   }
   EXPECT_EQ(host.boxes.size(), 3u);
   // Tuesday after the Friday: 3 days skipped (as if Monday had not been merged).
-  ResetDatabaseState();
+  ResetProgramState();
   Fixture();
   for (int32_t d : {20261210, 20261211}) {
     host.Answer(IDOK);

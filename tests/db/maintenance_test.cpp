@@ -21,6 +21,7 @@
 #include "platform/hooks.h"
 #include "platform/working_folder.h"
 #include "support/db_fixture.h"
+#include "support/program_state.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
 
@@ -31,7 +32,7 @@ int V(uint16_t p) { return Packed_to_Value(p); }
 class Maintenance : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetDatabaseState();
+    ResetProgramState();
     CsvOut[0] = 0;
     told.clear();
     finished = 0;
@@ -165,7 +166,7 @@ TEST_F(Maintenance, DeletingAStocksFirstDayMovesItsRange) {
     EXPECT_EQ(V(h.close[4]), 1014) << kind;
     std::string why;
     EXPECT_TRUE(RecordIsSound(h, LastDate, &why)) << kind << ": " << why;
-    ResetDatabaseState();
+    ResetProgramState();
   }
 }
 
@@ -189,7 +190,7 @@ TEST_F(Maintenance, DeletingTheLastDayShortensTheCalendarInANewFile) {
   const int32_t last = nikkei_date[9];
   ASSERT_EQ(DeletePrices(DELETE_ONE_DAY_ALL_STOCKS, 9, 0), 1);
   EXPECT_EQ(LastDate, 9);
-  ResetDatabaseState();
+  ResetProgramState();
   ASSERT_NE(LoadTag(), 0);
   ASSERT_EQ(VURN_file_in(-1, 0), 1);
   ASSERT_EQ(VURN_file_in(-1, 1), 1);

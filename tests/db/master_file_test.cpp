@@ -9,14 +9,15 @@
 #include "platform/codepage.h"
 #include "platform/diagnostics.h"
 #include "support/db_fixture.h"
+#include "support/program_state.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 class MasterFile : public ::testing::Test {
  protected:
-  void SetUp() override { ResetDatabaseState(); }
-  void TearDown() override { ResetDatabaseState(); }
+  void SetUp() override { ResetProgramState(); }
+  void TearDown() override { ResetProgramState(); }
   void PatchInt(int64_t offset, int32_t value) {
     int fd = ::open(dir.File(TAG_FILE).c_str(), O_WRONLY);
     ASSERT_GE(fd, 0);

@@ -8,6 +8,7 @@
 #include "db/regular_database.h"
 #include "support/db_fixture.h"
 #include "support/kill_points.h"
+#include "support/program_state.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
 
@@ -16,7 +17,7 @@ namespace {
 TEST(RegularDatabase, AKillWhileWritingLeavesNoPartialDatabase) {
   TempDir dir;
   ScriptedHost host;
-  ResetDatabaseState();
+  ResetProgramState();
   EnterSampleMode(FixtureStocks(5), 3);
   const std::string db = dir.File(DB_FILE);
   ASSERT_EQ(RunUntilStep(1 << 30, [] { return WriteRegularDatabase() == 1; }), StepRun::kFinished);
@@ -34,7 +35,7 @@ TEST(RegularDatabase, AKillWhileWritingLeavesNoPartialDatabase) {
   }
   EXPECT_GE(step, 3);  // written, sized, renamed
   EXPECT_EQ(fSampleDB, 1);  // the children's work changed nothing here
-  ResetDatabaseState();
+  ResetProgramState();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "db/packed_value.h"
 #include "platform/codepage.h"
 #include "support/db_fixture.h"
+#include "support/program_state.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -17,10 +18,10 @@ namespace {
 class SampleData : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetDatabaseState();
+    ResetProgramState();
     ASSERT_EQ(WriteSampleData(dir.path()), 0);
   }
-  void TearDown() override { ResetDatabaseState(); }
+  void TearDown() override { ResetProgramState(); }
   TempDir dir;
 };
 

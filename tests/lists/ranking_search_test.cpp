@@ -11,6 +11,7 @@
 #include "lists/stock_search.h"
 #include "platform/diagnostics.h"
 #include "support/db_fixture.h"
+#include "support/program_state.h"
 
 namespace {
 
@@ -132,7 +133,7 @@ class Search : public ::testing::Test {
  protected:
   void SetUp() override {
     ClearPrtHistory();
-    ResetDatabaseState();
+    ResetProgramState();
     const char* names[] = {"トヨタ自動車", "ソニーＧ", "アステラス", "ＡＢＣマート"};
     LastKabu = 4;
     for (int s = 0; s < LastKabu; ++s) {
@@ -141,7 +142,7 @@ class Search : public ::testing::Test {
     }
     std::strcpy(fundamental[2].company, "アステラス製薬株式会社");
   }
-  void TearDown() override { ResetDatabaseState(); }
+  void TearDown() override { ResetProgramState(); }
 };
 
 TEST_F(Search, NameSearchHalfAndFullWidth) {

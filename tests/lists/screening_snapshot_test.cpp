@@ -17,6 +17,7 @@
 #include "platform/file_io.h"
 #include "platform/working_folder.h"
 #include "support/db_fixture.h"
+#include "support/program_state.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
 
@@ -38,7 +39,7 @@ class Snapshot : public ::testing::Test {
   // Three fixture stocks over `days` days (close 1000 + 10 n + d on day d, volume
   // 100 (d + 1) shares, trading unit 100), loaded as the program loads them.
   void Load(int days, int stocks = 3) {
-    ResetDatabaseState();
+    ResetProgramState();
     WriteFixtureDatabase(stocks, days);
     ASSERT_NE(LoadTag(), 0);
     ASSERT_EQ(VURN_file_in(-1, 0), 1);
@@ -51,7 +52,7 @@ class Snapshot : public ::testing::Test {
     ClearPrtHistory();
     fPhtChanged = 0;
   }
-  void TearDown() override { ResetDatabaseState(); }
+  void TearDown() override { ResetProgramState(); }
   TempDir dir_;
 };
 

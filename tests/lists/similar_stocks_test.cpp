@@ -12,15 +12,16 @@
 #include "db/packed_value.h"
 #include "db/price_model.h"
 #include "support/db_fixture.h"
+#include "support/program_state.h"
 
 namespace {
 
 class Similar : public ::testing::Test {
  protected:
   void SetUp() override { Stocks(8); }
-  void TearDown() override { ResetDatabaseState(); }
+  void TearDown() override { ResetProgramState(); }
   void Stocks(int n) {
-    ResetDatabaseState();
+    ResetProgramState();
     LastKabu = n;
     for (int k = 0; k < n; ++k) {
       std::memset(&pht[k], 0, sizeof pht[k]);

@@ -18,6 +18,7 @@
 #include "lists/trade_history.h"
 #include "lists/user_data.h"
 #include "support/db_fixture.h"
+#include "support/program_state.h"
 #include "support/scripted_host.h"
 
 namespace {
@@ -25,7 +26,7 @@ namespace {
 class UserLists : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetDatabaseState();
+    ResetProgramState();
     ResetUserData();
     std::memset(pht, 0, sizeof pht);
     LastKabu = 5;
@@ -45,7 +46,7 @@ class UserLists : public ::testing::Test {
   }
   void TearDown() override {
     ResetUserData();
-    ResetDatabaseState();
+    ResetProgramState();
   }
   static void Fav(int group, int code, int price = 0, int share = 0, const char* date = "") {
     Tyumoku& t = tyumoku[Tyumoku_Num++];

@@ -28,6 +28,7 @@
 #include "support/db_fixture.h"
 #include "support/loopback_net.h"
 #include "support/merge_fixture.h"
+#include "support/program_state.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
 #include "support/today_pages.h"
@@ -77,7 +78,7 @@ class Backfill : public LoopbackNetTest {
  protected:
   void SetUp() override {
     LoopbackNetTest::SetUp();
-    ResetDatabaseState();
+    ResetProgramState();
     ResetAllSettings();
     std::vector<int32_t> calendar = FixtureCalendar(11);  // 2026-11-25 .. 2026-12-09
     calendar.erase(std::find(calendar.begin(), calendar.end(), kMissingDay));
@@ -93,7 +94,7 @@ class Backfill : public LoopbackNetTest {
     CountDownDialog = nullptr;
     Tyumoku_Num = 0;
     ResetAllSettings();
-    ResetDatabaseState();
+    ResetProgramState();
     LoopbackNetTest::TearDown();
   }
   // The Nikkei history: the calendar's days, the missing one, a weekend day, a day fetched

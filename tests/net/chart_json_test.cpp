@@ -16,6 +16,7 @@
 #include "net/tokyo_time.h"
 #include "support/db_fixture.h"
 #include "support/loopback_net.h"
+#include "support/program_state.h"
 #include "support/prt_text.h"
 #include "support/today_pages.h"
 
@@ -141,7 +142,7 @@ class ChartHistory : public LoopbackNetTest {
  protected:
   void SetUp() override {
     LoopbackNetTest::SetUp();
-    ResetDatabaseState();
+    ResetProgramState();
     CurrentNetConfig().chart_url = "https://chart.test";
     const std::vector<int32_t> dates = FixtureCalendar(5);  // 2026-12-03 .. 2026-12-09
     LastDate = 5;
@@ -150,7 +151,7 @@ class ChartHistory : public LoopbackNetTest {
     std::memset(&WebHiashi, 0, sizeof WebHiashi);
   }
   void TearDown() override {
-    ResetDatabaseState();
+    ResetProgramState();
     LoopbackNetTest::TearDown();
   }
 };

@@ -22,6 +22,7 @@
 #include "support/db_fixture.h"
 #include "support/kill_points.h"
 #include "support/loopback_net.h"
+#include "support/program_state.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
 #include "support/test_files.h"
@@ -74,7 +75,7 @@ class CompanyInfo : public LoopbackNetTest {
  protected:
   void SetUp() override {
     LoopbackNetTest::SetUp();
-    ResetDatabaseState();
+    ResetProgramState();
     ResetFunBuffer();
     CurrentNetConfig().company_url = "https://company.test";
     const std::vector<Fundamental> stocks = FixtureStocks(3);
@@ -88,7 +89,7 @@ class CompanyInfo : public LoopbackNetTest {
   }
   void TearDown() override {
     ResetFunBuffer();
-    ResetDatabaseState();
+    ResetProgramState();
     LoopbackNetTest::TearDown();
   }
   static std::string Overview(int32_t code) { return "/nkd/company/gaiyo/?scode=" + std::to_string(code); }

@@ -25,6 +25,7 @@
 #include "shell/settings.h"
 #include "support/db_fixture.h"
 #include "support/loopback_net.h"
+#include "support/program_state.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
 #include "support/today_pages.h"
@@ -56,7 +57,7 @@ class DatabaseBuild : public LoopbackNetTest {
  protected:
   void SetUp() override {
     LoopbackNetTest::SetUp();
-    ResetDatabaseState();
+    ResetProgramState();
     ResetAllSettings();
     std::vector<Fundamental> entries = FixtureStocks(kMasterStocks);
     entries[kNagoya].market = 5;
@@ -76,7 +77,7 @@ class DatabaseBuild : public LoopbackNetTest {
   }
   void TearDown() override {
     ResetAllSettings();
-    ResetDatabaseState();
+    ResetProgramState();
     LoopbackNetTest::TearDown();
   }
   int Close(const Hiashi& h, int32_t date) const {

@@ -13,6 +13,7 @@
 #include "net/token_list.h"
 #include "platform/codepage.h"
 #include "support/db_fixture.h"
+#include "support/program_state.h"
 #include "support/prt_text.h"
 #include "support/scripted_host.h"
 #include "support/utf8.h"
@@ -22,7 +23,7 @@ namespace {
 class HistoryPages : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetDatabaseState();
+    ResetProgramState();
     const std::vector<int32_t> dates = FixtureCalendar(20);  // 2026-11-12 .. 2026-12-09, weekdays
     for (int i = 0; i < 20; ++i) nikkei_date[i] = dates[i];
     LastDate = 20;
@@ -31,7 +32,7 @@ class HistoryPages : public ::testing::Test {
     LastKabu = 3;
     std::memset(&WebHiashi, 0, sizeof WebHiashi);
   }
-  void TearDown() override { ResetDatabaseState(); }
+  void TearDown() override { ResetProgramState(); }
   static int Day(int32_t date) {
     for (int i = 0; i < LastDate; ++i)
       if (nikkei_date[i] == date) return i;

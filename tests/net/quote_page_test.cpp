@@ -10,6 +10,7 @@
 #include "net/quote_page.h"
 #include "net/today_download.h"
 #include "support/db_fixture.h"
+#include "support/program_state.h"
 #include "support/prt_text.h"
 #include "support/today_pages.h"
 #include "support/utf8.h"
@@ -111,7 +112,7 @@ TEST(QuotePage, PricesCases) {
 // A figure beyond what a packed value takes keeps the stock out of today's table, logged,
 // never stored saturated.
 TEST(QuotePage, FiguresBeyondThePackedRangeAreNotStored) {
-  ResetDatabaseState();
+  ResetProgramState();
   LastKabu = 1;
   fundamental[0] = FixtureStocks(1)[0];
   const std::string over = "2,147,483,648", top = "2,147,483,647";
@@ -143,7 +144,7 @@ TEST(QuotePage, FiguresBeyondThePackedRangeAreNotStored) {
     if (!c.stored) EXPECT_TRUE(PrtHas("値が範囲外")) << c.what;
   }
   EXPECT_EQ(WebDayTable[0].deki, 2147483647u);
-  ResetDatabaseState();
+  ResetProgramState();
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "platform/codepage.h"
 #include "support/db_fixture.h"
 #include "support/loopback_net.h"
+#include "support/program_state.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
 #include "support/today_pages.h"
@@ -68,7 +69,7 @@ class TodayDownload : public LoopbackNetTest {
  protected:
   void SetUp() override {
     LoopbackNetTest::SetUp();
-    ResetDatabaseState();
+    ResetProgramState();
     UseTestSites();
     const std::vector<int32_t> dates = FixtureCalendar(20);  // ends 2026-12-09
     for (int i = 0; i < 20; ++i) nikkei_date[i] = dates[i];
@@ -82,7 +83,7 @@ class TodayDownload : public LoopbackNetTest {
   void TearDown() override {
     fTimedDownload = 0;
     WebProbeCode = WEB_PROBE_CODE_DEFAULT;
-    ResetDatabaseState();
+    ResetProgramState();
     LoopbackNetTest::TearDown();
   }
   void ServeProbe(const std::string& time_text, const std::string& limit_date = "12/10") {
@@ -277,14 +278,14 @@ TEST_F(TodayDownload, ProbeFailuresAndCancel) {
 class TodayTable : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetDatabaseState();
+    ResetProgramState();
     ClearWebDayTable();
     fTimedDownload = 0;
     LastKabu = 0;
     for (int i = 0; i < 3500; ++i) AddStock(1300 + i, "銘柄", 1, FLAG_DAILY_DOWNLOAD);
     WebDate = 20261210;
   }
-  void TearDown() override { ResetDatabaseState(); }
+  void TearDown() override { ResetProgramState(); }
   TempDir dir;
   ScriptedHost host;
 };

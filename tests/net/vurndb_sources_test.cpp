@@ -10,6 +10,7 @@
 
 #include "support/db_fixture.h"
 #include "support/loopback_net.h"
+#include "support/program_state.h"
 #include "support/run_command.h"
 #include "support/temp_dir.h"
 #include "support/today_pages.h"
@@ -34,7 +35,7 @@ class VurndbSources : public LoopbackNetTest {
     StartServer();
   }
   void TearDown() override {
-    ResetDatabaseState();
+    ResetProgramState();
     LoopbackNetTest::TearDown();
   }
   // The settings of the folder: every site on the loopback server but the daily-bar site,

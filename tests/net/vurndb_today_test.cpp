@@ -13,6 +13,7 @@
 #include "net/tokyo_time.h"
 #include "support/db_fixture.h"
 #include "support/loopback_net.h"
+#include "support/program_state.h"
 #include "support/run_command.h"
 #include "support/temp_dir.h"
 #include "support/today_pages.h"
@@ -44,7 +45,7 @@ class VurndbToday : public LoopbackNetTest {
                        "\n[WebSource]\nPortal=https://portal.test\nChartApi=https://chart.test\nProbeCode=7001\n");
   }
   void TearDown() override {
-    ResetDatabaseState();
+    ResetProgramState();
     LoopbackNetTest::TearDown();
   }
   // The probe page of stock 7001 dated today (Japan time), trading over.

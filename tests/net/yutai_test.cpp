@@ -16,6 +16,7 @@
 #include "platform/codepage.h"
 #include "support/db_fixture.h"
 #include "support/loopback_net.h"
+#include "support/program_state.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
 #include "support/test_files.h"
@@ -60,7 +61,7 @@ class YutaiTest : public LoopbackNetTest {
  protected:
   void SetUp() override {
     LoopbackNetTest::SetUp();
-    ResetDatabaseState();
+    ResetProgramState();
     CurrentNetConfig().stock_info_url = "https://info.test";
     AddStock(1001);  // stock number 0: passed over
     for (int32_t code : {7203, 9984, 2914, 1301, 1300, 4502}) AddStock(code);
@@ -70,7 +71,7 @@ class YutaiTest : public LoopbackNetTest {
     YutaiDateText[0] = '\0';
   }
   void TearDown() override {
-    ResetDatabaseState();
+    ResetProgramState();
     LoopbackNetTest::TearDown();
   }
   static std::string PagePath(int page) { return "/yutai/popular_ranking/total?page=" + std::to_string(page); }
@@ -113,7 +114,7 @@ TEST_F(YutaiTest, CodeTextStandsBeforeTheLastByte) {
 }
 
 TEST_F(YutaiTest, TheTableStopsAt1600Records) {
-  ResetDatabaseState();
+  ResetProgramState();
   AddStock(1001);
   std::string page;
   for (int i = 0; i < 1000; ++i) {

@@ -15,6 +15,7 @@
 #include "shell/update_command.h"
 #include "support/db_fixture.h"
 #include "support/merge_fixture.h"
+#include "support/program_state.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
 #include "platform/hooks.h"
@@ -26,7 +27,7 @@ int g_stale;
 class DayFileCommand : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetDatabaseState();
+    ResetProgramState();
     ClearCommands();
     RegisterUpdateCommands();
     g_stale = 0;
@@ -38,7 +39,7 @@ class DayFileCommand : public ::testing::Test {
     DayFileUpdateFeature = nullptr;
     UnregisterDayMerge();
     StoreStopped.Remove(stopped_);
-    ResetDatabaseState();
+    ResetProgramState();
   }
   std::string DayFile(int32_t date) {
     const std::string path = dir.File("data/y" + std::to_string(date % 1000000) + ".txt");

@@ -20,6 +20,7 @@
 #include "lists/user_data.h"
 #include "support/db_fixture.h"
 #include "support/kill_points.h"
+#include "support/program_state.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
 #include "shell/shell_state.h"
@@ -36,8 +37,8 @@ long Rebuilds(const ScriptedHost& host) {
 
 class Startup : public ::testing::Test {
  protected:
-  void SetUp() override { ResetDatabaseState(); }
-  void TearDown() override { ResetDatabaseState(); }
+  void SetUp() override { ResetProgramState(); }
+  void TearDown() override { ResetProgramState(); }
   TempDir dir;
 };
 
@@ -208,7 +209,7 @@ TEST_F(Startup, ScreeningDataWaitForTheirFirstUse) {
   ASSERT_TRUE(FileExists(dir.File(PHT_FILE)));
 
   // The next start leaves the file alone until a reader asks: then it is loaded, not rebuilt.
-  ResetDatabaseState();
+  ResetProgramState();
   MainOnCreate();
   EXPECT_FALSE(PrtHas("vurn_tmp.hy1 Load"));
   EXPECT_EQ(PhtLatestClose(1), 1000 + 10 + 59);
@@ -218,7 +219,7 @@ TEST_F(Startup, ScreeningDataWaitForTheirFirstUse) {
 
   // A record changed before the first use makes the file stale: it goes, nothing is saved at
   // the end, and the first use builds the data from the database.
-  ResetDatabaseState();
+  ResetProgramState();
   MainOnCreate();
   MarkPhtChanged();
   EXPECT_FALSE(FileExists(dir.File(PHT_FILE)));

@@ -13,6 +13,7 @@
 #include "platform/command_ids.h"
 #include "shell/update_command.h"
 #include "support/db_fixture.h"
+#include "support/program_state.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
 #include "platform/hooks.h"
@@ -26,7 +27,7 @@ int g_merges, g_unattended;
 class TodayCommand : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetDatabaseState();
+    ResetProgramState();
     ClearCommands();
     TodayDownloadFeature = nullptr;
     RegisterUpdateCommands();
@@ -49,7 +50,7 @@ class TodayCommand : public ::testing::Test {
     MergeDayFileHook = nullptr;
     fTimedDownload = 0;
     ClearCommands();
-    ResetDatabaseState();
+    ResetProgramState();
   }
   TempDir dir;
 };

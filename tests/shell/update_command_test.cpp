@@ -8,6 +8,7 @@
 #include "platform/command_ids.h"
 #include "platform/hooks.h"
 #include "support/db_fixture.h"
+#include "support/program_state.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
 
@@ -19,7 +20,7 @@ int g_busy_seen;
 class UpdateCommand : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetDatabaseState();
+    ResetProgramState();
     ClearCommands();
     RegisterUpdateCommands();
     g_feature_runs = 0;
@@ -33,7 +34,7 @@ class UpdateCommand : public ::testing::Test {
     DayFileUpdateFeature = nullptr;
     AccessWarningHook = nullptr;
     ClearCommands();
-    ResetDatabaseState();
+    ResetProgramState();
   }
   TempDir dir;
 };

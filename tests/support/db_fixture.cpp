@@ -12,10 +12,7 @@
 #include "db/sample_data.h"
 #include "db/stock_code.h"
 #include "platform/codepage.h"
-#include "platform/diagnostics.h"
 #include "platform/working_folder.h"
-#include "chart/shown_stock.h"
-#include "lists/screening_snapshot.h"
 
 int32_t FixtureCode(int n) { return 7000 + n; }
 
@@ -122,11 +119,3 @@ void EnterSampleMode(const std::vector<Fundamental>& entries, int sample_stocks)
   LastKabu = sample_stocks;
   MakeCodeOrder();
 }
-
-void ResetDatabaseState() {
-  ForgetLoadedDatabase();
-  fPhtPending = 0;
-  DispNum = 0;
-  ClearPrtHistory();
-}
-

@@ -49,9 +49,3 @@ void WriteEtfFaultDatabase(int stocks, int days);
 // first sample_stocks of them (10 days) and no vurn.hy3; the table, header and calendar
 // loaded with only the sample's stocks in use. Fails the test when it cannot.
 void EnterSampleMode(const std::vector<Fundamental>& entries, int sample_stocks);
-
-// Forgets what earlier tests loaded: the stock table, the calendar, the work record, the
-// sample flag, the screening data still waiting for their first use, the shown stock and the
-// diagnostic history.
-void ResetDatabaseState();
-

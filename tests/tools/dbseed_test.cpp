@@ -23,6 +23,7 @@
 #include "seed_build.h"
 #include "platform/codepage.h"
 #include "support/db_fixture.h"
+#include "support/program_state.h"
 #include "support/prt_text.h"
 #include "support/run_command.h"
 #include "support/scripted_host.h"
@@ -36,7 +37,7 @@ constexpr int kCalendarDays = 3001;  // the Nikkei series covers the first 3000 
 class Seeding : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetDatabaseState();
+    ResetProgramState();
     src = dir.File("src");
     ASSERT_EQ(::mkdir(src.c_str(), 0777), 0);
     dates = SeedWeekdays(kCalendarDays);
@@ -394,7 +395,7 @@ TEST_F(Seeding, ExportConvertSeedAndGrowGiveTheRecordsBack) {
   host.Answer(IDOK, "Kivora DB作成完了");
   ASSERT_EQ(Seed(), SeedResult::kDone);
 
-  ResetDatabaseState();
+  ResetProgramState();
   ASSERT_NE(LoadTag(), 0);
   UpgradeDatabase();
   ASSERT_EQ(VURN_file_in(-1, 0), 1);

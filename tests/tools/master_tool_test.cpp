@@ -13,6 +13,7 @@
 #include "db/stock_code.h"
 #include "platform/codepage.h"
 #include "support/db_fixture.h"
+#include "support/program_state.h"
 #include "support/scripted_host.h"
 #include "support/run_command.h"
 #include "support/temp_dir.h"
@@ -29,9 +30,9 @@ class MasterTool : public ::testing::Test {
  protected:
   void SetUp() override {
     if (::access((std::string(VURN_BINARY_DIR) + "/vurndb").c_str(), X_OK) != 0) GTEST_SKIP() << "vurndb is not built";
-    ResetDatabaseState();
+    ResetProgramState();
   }
-  void TearDown() override { ResetDatabaseState(); }
+  void TearDown() override { ResetProgramState(); }
   ToolResult Master(const std::string& list) {
     return Shell(std::string(VURN_BINARY_DIR) + "/vurndb -C " + dir.path() + " master " + list);
   }

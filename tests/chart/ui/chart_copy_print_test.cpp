@@ -15,6 +15,7 @@
 #include "platform/qt/qt_host.h"
 #include "shell/ui/main_window.h"
 #include "support/db_fixture.h"
+#include "support/program_state.h"
 #include "support/run_command.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
@@ -24,7 +25,7 @@ namespace {
 class ChartCopyPrint : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetDatabaseState();
+    ResetProgramState();
     WriteFixtureDatabase(3, 300);
     CrossView = 0;
   }

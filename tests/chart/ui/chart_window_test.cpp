@@ -21,6 +21,7 @@
 #include "shell/ui/main_window.h"
 #include "platform/virtual_keys.h"
 #include "support/db_fixture.h"
+#include "support/program_state.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
 
@@ -28,7 +29,7 @@ namespace {
 
 TEST(ChartWindow, StartsAtTheLastBarAndFollowsCommands) {
   TempDir dir;
-  ResetDatabaseState();
+  ResetProgramState();
   WriteFixtureDatabase(3, 300);
   ScriptedHost host;
   MainWindow w;
@@ -85,7 +86,7 @@ TEST(ChartWindow, StartsAtTheLastBarAndFollowsCommands) {
 
 TEST(ChartWindow, TrendLineIsDrawnInXorAndAQuickClickLeavesNothing) {
   TempDir dir;
-  ResetDatabaseState();
+  ResetProgramState();
   WriteFixtureDatabase(3, 300);
   ScriptedHost host;
   MainWindow w;

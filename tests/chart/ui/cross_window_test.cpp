@@ -23,6 +23,7 @@
 #include "platform/command_ids.h"
 #include "shell/ui/main_window.h"
 #include "support/db_fixture.h"
+#include "support/program_state.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
 
@@ -42,7 +43,7 @@ int ChangedPixels(const QImage& a, const QImage& b) {
 class CrossWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetDatabaseState();
+    ResetProgramState();
     WriteFixtureDatabase(3, 300);
     ResetCross();
     CrossView = 0;

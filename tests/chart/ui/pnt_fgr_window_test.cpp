@@ -24,6 +24,7 @@
 #include "shell/ui/main_window.h"
 #include "shell/window_placement.h"
 #include "support/db_fixture.h"
+#include "support/program_state.h"
 #include "support/prt_text.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
@@ -49,12 +50,12 @@ QImage Follow(PntFgrWindow* w) {
 class PntFgrWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetDatabaseState();
+    ResetProgramState();
     WriteFixtureDatabase(3, 300);
   }
   void TearDown() override {
     ResetAllSettings();
-    ResetDatabaseState();
+    ResetProgramState();
   }
   TempDir dir_;
   ScriptedHost host_;

@@ -24,6 +24,7 @@
 #include "shell/ui/main_window.h"
 #include "shell/window_placement.h"
 #include "support/db_fixture.h"
+#include "support/program_state.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
 
@@ -32,7 +33,7 @@ namespace {
 class ValueTipWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetDatabaseState();
+    ResetProgramState();
     WriteFixtureDatabase(3, 300);
     ResetValueTip();
     ResetCross();

@@ -19,6 +19,7 @@
 #include "platform/hooks.h"
 #include "platform/qt/qt_codepage.h"
 #include "support/db_fixture.h"
+#include "support/program_state.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
 #include "support/qt/controls.h"
@@ -28,7 +29,7 @@ namespace {
 class MaintenanceDialogs : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetDatabaseState();
+    ResetProgramState();
     WriteFixtureDatabase(3, 10);
     ASSERT_NE(LoadTag(), 0);
     ASSERT_EQ(VURN_file_in(-1, 0), 1);

@@ -28,6 +28,7 @@
 #include "shell/main_keys_port.h"
 #include "shell/shell_commands.h"
 #include "support/db_fixture.h"
+#include "support/program_state.h"
 #include "support/scripted_host.h"
 #include "support/qt/controls.h"
 #include "support/qt/list_checks.h"
@@ -57,7 +58,7 @@ void CloseTheAddDialog() {
 class ListWindows : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetDatabaseState();
+    ResetProgramState();
     ClearCommands();
     std::memset(pht, 0, sizeof pht);
     std::memset(pht_value, 0, sizeof pht_value);
@@ -87,7 +88,7 @@ class ListWindows : public ::testing::Test {
     delete OpenResultList();
     OpenCodeInputDialog = nullptr;
     ClearCommands();
-    ResetDatabaseState();
+    ResetProgramState();
   }
 };
 

@@ -40,6 +40,7 @@
 #include "shell/main_keys.h"
 #include "shell/main_keys_port.h"
 #include "support/db_fixture.h"
+#include "support/program_state.h"
 #include "support/scripted_host.h"
 #include "support/qt/controls.h"
 #include "support/qt/list_checks.h"
@@ -67,7 +68,7 @@ void OnModal(std::function<void(QWidget*)> act, bool* seen) {
 class UserListWindows : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetDatabaseState();
+    ResetProgramState();
     ResetUserData();
     ClearCommands();
     std::memset(pht, 0, sizeof pht);
@@ -102,7 +103,7 @@ class UserListWindows : public ::testing::Test {
     UnregisterUserListWindows();
     ClearCommands();
     ResetUserData();
-    ResetDatabaseState();
+    ResetProgramState();
   }
   static void Fav(int group, int code, int price, int share) {
     Tyumoku& t = tyumoku[Tyumoku_Num++];

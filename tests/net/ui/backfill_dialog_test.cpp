@@ -20,6 +20,7 @@
 #include "support/db_fixture.h"
 #include "support/loopback_net.h"
 #include "support/merge_fixture.h"
+#include "support/program_state.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
 #include "support/utf8.h"
@@ -31,7 +32,7 @@ class MillerDialog : public LoopbackNetTest {
  protected:
   void SetUp() override {
     LoopbackNetTest::SetUp();
-    ResetDatabaseState();
+    ResetProgramState();
     StartServer();
     UseTestSites();
     WriteMergeFixture(3, FixtureCalendar(10));
@@ -42,7 +43,7 @@ class MillerDialog : public LoopbackNetTest {
   void TearDown() override {
     WebMillerSelect = 0;
     BackfillLastScope = MILLER_ALL_STOCKS;
-    ResetDatabaseState();
+    ResetProgramState();
     LoopbackNetTest::TearDown();
   }
   TempDir dir;

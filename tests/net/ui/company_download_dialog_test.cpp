@@ -21,6 +21,7 @@
 #include "platform/qt/qt_codepage.h"
 #include "support/db_fixture.h"
 #include "support/loopback_net.h"
+#include "support/program_state.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
 #include "support/utf8.h"
@@ -36,7 +37,7 @@ class FunDialogTest : public LoopbackNetTest {
  protected:
   void SetUp() override {
     LoopbackNetTest::SetUp();
-    ResetDatabaseState();
+    ResetProgramState();
     ResetFunBuffer();
     CurrentNetConfig().company_url = "https://company.test";
     const std::vector<Fundamental> stocks = FixtureStocks(3);
@@ -50,7 +51,7 @@ class FunDialogTest : public LoopbackNetTest {
   }
   void TearDown() override {
     ResetFunBuffer();
-    ResetDatabaseState();
+    ResetProgramState();
     LoopbackNetTest::TearDown();
   }
   int Requests(int32_t code) const {

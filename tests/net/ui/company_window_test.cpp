@@ -25,6 +25,7 @@
 #include "platform/command_dispatch.h"
 #include "platform/command_ids.h"
 #include "support/db_fixture.h"
+#include "support/program_state.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
 #include "support/utf8.h"
@@ -60,7 +61,7 @@ void WriteHandMadeRecord(int n) {
 class CompanyWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetDatabaseState();
+    ResetProgramState();
     ResetShownStock();
     ResetFunBuffer();
     ClearCommands();
@@ -87,7 +88,7 @@ class CompanyWindowTest : public ::testing::Test {
     ClearCommands();
     ResetFunBuffer();
     ResetShownStock();
-    ResetDatabaseState();
+    ResetProgramState();
   }
   CompanyWindow* Open() {
     EXPECT_TRUE(OnCommand(IDM_COMPANY_INFO));
@@ -264,7 +265,7 @@ TEST_F(CompanyWindowTest, DetailRunsTheDialogAndRepaints) {
 // A sample stock as the program shows it on the sample data, saved as a picture in the build
 // folder for a look at the layout (company_window_6501.png).
 TEST_F(CompanyWindowTest, SampleStockPicture) {
-  ResetDatabaseState();
+  ResetProgramState();
   ASSERT_EQ(WriteSampleData(dir.path()), 0);
   ASSERT_GT(LoadTag(), 0);
   ASSERT_TRUE(VURN_file_in(-1, 0));

@@ -16,6 +16,7 @@
 #include "platform/working_folder.h"
 #include "support/db_fixture.h"
 #include "support/loopback_net.h"
+#include "support/program_state.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
 #include "support/utf8.h"
@@ -27,7 +28,7 @@ class DbMakeDialogTest : public LoopbackNetTest {
  protected:
   void SetUp() override {
     LoopbackNetTest::SetUp();
-    ResetDatabaseState();
+    ResetProgramState();
     EnterSampleMode(FixtureStocks(4), 2);
     StartServer();
     UseTestSites();
@@ -36,7 +37,7 @@ class DbMakeDialogTest : public LoopbackNetTest {
     Serve("/quote/998407.O/history?from=20010605&to=20351229&timeFrame=d&page=2", "<table></table>");
   }
   void TearDown() override {
-    ResetDatabaseState();
+    ResetProgramState();
     LoopbackNetTest::TearDown();
   }
   TempDir dir;

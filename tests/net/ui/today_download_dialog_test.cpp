@@ -15,6 +15,7 @@
 #include "net/ui/today_download_dialog.h"
 #include "support/db_fixture.h"
 #include "support/loopback_net.h"
+#include "support/program_state.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
 #include "support/qt/controls.h"
@@ -25,7 +26,7 @@ class TodayDialog : public LoopbackNetTest {
  protected:
   void SetUp() override {
     LoopbackNetTest::SetUp();
-    ResetDatabaseState();
+    ResetProgramState();
     StartServer();  // serves nothing: the probe page is a 404 page
     UseTestSites();
     LastKabu = 0;
@@ -36,7 +37,7 @@ class TodayDialog : public LoopbackNetTest {
   }
   void TearDown() override {
     fTimedDownload = 0;
-    ResetDatabaseState();
+    ResetProgramState();
     LoopbackNetTest::TearDown();
   }
   TempDir dir;

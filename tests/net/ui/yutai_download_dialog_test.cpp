@@ -25,6 +25,7 @@
 #include "platform/qt/qt_codepage.h"
 #include "support/db_fixture.h"
 #include "support/loopback_net.h"
+#include "support/program_state.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
 #include "support/test_zone.h"
@@ -44,7 +45,7 @@ class YutaiDialogTest : public LoopbackNetTest {
  protected:
   void SetUp() override {
     LoopbackNetTest::SetUp();
-    ResetDatabaseState();
+    ResetProgramState();
     ClearCommands();
     CurrentNetConfig().stock_info_url = "https://info.test";
     for (int32_t c : {1001, 2914, 7203, 9984}) {
@@ -68,7 +69,7 @@ class YutaiDialogTest : public LoopbackNetTest {
   void TearDown() override {
     delete owner;
     ClearCommands();
-    ResetDatabaseState();
+    ResetProgramState();
     LoopbackNetTest::TearDown();
   }
   static std::string PagePath(int page) { return "/yutai/popular_ranking/total?page=" + std::to_string(page); }

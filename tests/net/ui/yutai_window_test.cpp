@@ -22,6 +22,7 @@
 #include "platform/qt/qt_codepage.h"
 #include "platform/qt/report_list_model.h"
 #include "support/db_fixture.h"
+#include "support/program_state.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
 #include "support/utf8.h"
@@ -31,7 +32,7 @@ namespace {
 class YutaiWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetDatabaseState();
+    ResetProgramState();
     ResetShownStock();
     ClearCommands();
     const int32_t codes[] = {1001, 2914, 7203, 9984};
@@ -68,7 +69,7 @@ class YutaiWindowTest : public ::testing::Test {
     ClearCommands();
     YutaiMonth = YutaiBunruiNum = 0;
     ResetShownStock();
-    ResetDatabaseState();
+    ResetProgramState();
   }
   TempDir dir;
   ScriptedHost host;

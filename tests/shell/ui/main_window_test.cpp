@@ -26,6 +26,7 @@
 #include "shell/ui/vurn_app.h"
 #include "db/database_upgrade.h"
 #include "support/db_fixture.h"
+#include "support/program_state.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
 
@@ -99,7 +100,7 @@ TEST(MainWindow, TypedKeysReachTheKeyHandling) {
 // stepping and the bar periods show nothing and stop nowhere.
 TEST(MainWindow, EmptyCalendarIsShownWithoutBars) {
   TempDir dir;
-  ResetDatabaseState();
+  ResetProgramState();
   WriteFixtureDatabase(3, 10);
   const int32_t twice = FixtureCalendar(10)[3];
   std::string bytes = ReadFileRange(dir.File(DB_FILE), 0, static_cast<size_t>(DB_HEADER_SIZE));
@@ -122,7 +123,7 @@ TEST(MainWindow, EmptyCalendarIsShownWithoutBars) {
       EXPECT_FALSE(w.grab().isNull()) << id;
     }
   }
-  ResetDatabaseState();
+  ResetProgramState();
 }
 
 // A second process started with options hands them to the running instance and ends.

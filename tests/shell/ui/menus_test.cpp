@@ -15,6 +15,7 @@
 #include "res/toolbar.h"
 #include "shell/main_keys.h"
 #include "shell/ui/main_window.h"
+#include "support/program_state.h"
 #include "support/scripted_host.h"
 #include "support/db_fixture.h"
 #include "support/temp_dir.h"
@@ -75,7 +76,7 @@ TEST(Menus, BuildItemStaysInTheSampleMode) {
   fSampleDB = 0;
   w.RefreshCommandStates();
   EXPECT_EQ(w.FindCommandAction(40133), nullptr);
-  ResetDatabaseState();
+  ResetProgramState();
 }
 
 TEST(Menus, ToolBarAndBarPeriodBox) {

@@ -24,6 +24,7 @@
 #include "shell/settings.h"
 #include "shell/ui/main_window.h"
 #include "support/db_fixture.h"
+#include "support/program_state.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
 
@@ -48,7 +49,7 @@ T* Box(SettingsSheet* s, int page, const char* id) {
 class SettingsSheetTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetDatabaseState();
+    ResetProgramState();
     WriteFixtureDatabase(3, 300);
     ResetAllSettings();
     CrossView = 0;

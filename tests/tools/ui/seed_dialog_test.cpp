@@ -20,6 +20,7 @@
 #include "seed_build.h"
 #include "seed_dialog.h"
 #include "support/db_fixture.h"
+#include "support/program_state.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
 #include "support/test_files.h"
@@ -33,7 +34,7 @@ constexpr int kDays = 30;
 class SeedDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetDatabaseState();
+    ResetProgramState();
     const std::string src = dir.File("src");
     ASSERT_EQ(::mkdir(src.c_str(), 0777), 0);
     const std::vector<int> dates = SeedWeekdays(kDays);
