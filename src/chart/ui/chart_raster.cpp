@@ -94,11 +94,49 @@ void ChartRaster::Line(int x0, int y0, int x1, int y1, QRgb c) {
   Walk(x0, y0, x1, y1, w_, h_, [&](int x, int y) { Pixel(x, y, c); });
 }
 
+// A dotted horizontal or vertical line at scale 1, as Walk would plot it point by point (the
+// pattern counted from the start point, nothing drawn and the phase left when both ends lie
+// beyond the same edge), with the visible points written in one run. put(pixel, on).
+template <typename Put>
+bool ChartRaster::StraightDots(int x0, int y0, int x1, int y1, int& k, Put put) {
+  if (s_ != 1 || (x0 != x1 && y0 != y1)) return false;
+  if ((x0 < 0 && x1 < 0) || (y0 < 0 && y1 < 0) || (x0 >= w_ && x1 >= w_) || (y0 >= h_ && y1 >= h_)) return true;
+  const bool flat = y0 == y1;
+  const int len = flat ? std::abs(x1 - x0) : std::abs(y1 - y0);
+  const int dir = flat ? (x0 < x1 ? 1 : -1) : (y0 < y1 ? 1 : -1);
+  const int start = flat ? x0 : y0, limit = flat ? w_ : h_;
+  // Points j = 0 ... len - 1 lie at start + dir * j; the visible ones are a run of j.
+  int lo = 0, hi = len;
+  if (flat ? (y0 >= 0 && y0 < h_) : (x0 >= 0 && x0 < w_)) {
+    if (dir > 0) {
+      lo = std::max(lo, -start);
+      hi = std::min(hi, limit - start);
+    } else {
+      lo = std::max(lo, start - limit + 1);
+      hi = std::min(hi, start + 1);
+    }
+  } else {
+    hi = lo;
+  }
+  if (lo < hi) {
+    const qsizetype step = flat ? dir : dir * static_cast<qsizetype>(bpl_ / sizeof(QRgb));
+    QRgb* p = flat ? row(y0) + start + dir * lo : row(start + dir * lo) + x0;
+    int phase = (k + lo) % 6;
+    for (int j = lo; j < hi; ++j, p += step) {
+      put(p, phase < 3);
+      if (++phase == 6) phase = 0;
+    }
+  }
+  k = (k + len) % 6;
+  return true;
+}
+
 // Dotted lines at device resolution: the pattern runs in logical pixels (s_ device steps
 // each) and carries on from the phase a previous segment left.
 void ChartRaster::DottedLine(int x0, int y0, int x1, int y1, QRgb c, QRgb background, int* phase) {
   int local = 0;
   int& k = phase ? *phase : local;
+  if (StraightDots(x0, y0, x1, y1, k, [c, background](QRgb* p, bool on) { *p = on ? c : background; })) return;
   if (s_ != 1) {
     const int start = k * s_, period = 6 * s_, on = 3 * s_;
     WalkScaled(x0, y0, x1, y1, 1, [&](QRgb* p, int step) { *p = (start + step) % period < on ? c : background; });
@@ -114,6 +152,7 @@ void ChartRaster::DottedLine(int x0, int y0, int x1, int y1, QRgb c, QRgb backgr
 void ChartRaster::Dots(int x0, int y0, int x1, int y1, QRgb c, int* phase) {
   int local = 0;
   int& k = phase ? *phase : local;
+  if (StraightDots(x0, y0, x1, y1, k, [c](QRgb* p, bool on) { if (on) *p = c; })) return;
   if (s_ != 1) {
     const int start = k * s_, period = 6 * s_, on = 3 * s_;
     WalkScaled(x0, y0, x1, y1, 1, [&](QRgb* p, int step) {

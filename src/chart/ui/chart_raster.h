@@ -61,6 +61,10 @@ class ChartRaster {
   // Walks a logical line at device resolution: plot(x, y, k) gets the device point, the
   // pen's span (s_ device pixels across the line's main direction starts there) and the
   // step count k in logical pixels times s_.
+  // The dots of a horizontal or vertical line at scale 1 in one run; false for any other
+  // line, which the walk draws.
+  template <typename Put>
+  bool StraightDots(int x0, int y0, int x1, int y1, int& k, Put put);
   template <typename Plot>
   void WalkScaled(int x0, int y0, int x1, int y1, int width, Plot plot);
   uchar* bits_;

@@ -39,6 +39,9 @@ struct Canvas {
   QRgb background;
   const ChartMetrics& m;
   const DispSeries& ds;
+  // The font last given to the painter: setting a font makes the painter resolve it anew,
+  // so it is set only when it changes (save and restore leave it as it was).
+  const QFont* font = nullptr;
   Canvas(QImage* img, const ChartMetrics& metrics, const DispSeries& series)
       : raster(img), painter(img), background(PixelOf(Clr_ChartBackGround)), m(metrics), ds(series) {
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -53,7 +56,10 @@ int Text(Canvas& c, const ChartFont& f, int x, int y, const QString& s, int32_t 
   const int w = f.metrics.horizontalAdvance(s);
   const QRgb fg = PixelOf(colour);
   c.raster.FillRect(x, y, x + w, y + f.metrics.height(), c.background);
-  c.painter.setFont(f.font);
+  if (c.font != &f.font) {
+    c.painter.setFont(f.font);
+    c.font = &f.font;
+  }
   c.painter.setPen(QColor::fromRgb(fg));
   c.painter.drawText(x, y + f.metrics.ascent(), s);
   if (g_log) g_log->push_back({s, x, y, fg, f.font.pixelSize()});

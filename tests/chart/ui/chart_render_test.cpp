@@ -382,6 +382,50 @@ TEST(ChartRasterRules, RectanglesAndLinesLeaveOutTheirEnds) {
   EXPECT_EQ(img, before);
 }
 
+// Dotted horizontal and vertical lines are drawn in one run: the same pixels and the same
+// carried phase as the point-by-point walk, whichever way they run and wherever the image
+// cuts them.
+TEST(ChartRasterRules, StraightDotsMatchThePointWalk) {
+  struct Case {
+    int x0, y0, x1, y1, phase;
+  };
+  const Case cases[] = {
+      {2, 5, 27, 5, 0},   {27, 5, 2, 5, 4},    {3, 1, 3, 19, 2},    {3, 19, 3, 1, 5},   // inside, each way
+      {-7, 8, 40, 8, 1},  {40, 8, -7, 8, 3},   {10, -9, 10, 30, 0}, {10, 30, 10, -9, 2},  // cut at both ends
+      {-5, 2, -1, 2, 3},  {31, 2, 40, 2, 1},   {4, -8, 4, -1, 4},   {4, 20, 4, 25, 5},  // wholly outside
+      {-3, 20, 12, 20, 0}, {12, -1, 30, -1, 2}, {30, 4, 30, 9, 1},  {8, 8, 8, 8, 3},    // off the rows, a point
+  };
+  const QRgb c = 0xFFFFFF00u, bg = 0xFF000080u, under = 0xFF204060u;
+  for (const Case& t : cases) {
+    for (bool gaps : {true, false}) {
+      QImage got(30, 20, QImage::Format_RGB32), want(30, 20, QImage::Format_RGB32);
+      got.fill(under);
+      want.fill(under);
+      int k = t.phase;
+      ChartRaster r(&got);
+      if (gaps) r.DottedLine(t.x0, t.y0, t.x1, t.y1, c, bg, &k);
+      else r.Dots(t.x0, t.y0, t.x1, t.y1, c, &k);
+      // The walk: each point from the start up to, not including, the end, the pattern
+      // counted at every point; nothing at all when both ends lie beyond the same edge.
+      int wk = t.phase;
+      const bool beyond = (t.x0 < 0 && t.x1 < 0) || (t.y0 < 0 && t.y1 < 0) || (t.x0 >= 30 && t.x1 >= 30) ||
+                          (t.y0 >= 20 && t.y1 >= 20);
+      if (!beyond) {
+        const int sx = (t.x1 > t.x0) - (t.x1 < t.x0), sy = (t.y1 > t.y0) - (t.y1 < t.y0);
+        const int len = std::max(std::abs(t.x1 - t.x0), std::abs(t.y1 - t.y0));
+        for (int j = 0; j < len; ++j, wk = (wk + 1) % 6) {
+          const int x = t.x0 + sx * j, y = t.y0 + sy * j;
+          if (x < 0 || y < 0 || x >= 30 || y >= 20) continue;
+          if (wk < 3) want.setPixel(x, y, c);
+          else if (gaps) want.setPixel(x, y, bg);
+        }
+      }
+      EXPECT_EQ(got, want) << t.x0 << "," << t.y0 << " - " << t.x1 << "," << t.y1 << (gaps ? " dotted" : " dots");
+      EXPECT_EQ(k, wk) << t.x0 << "," << t.y0 << " - " << t.x1 << "," << t.y1;
+    }
+  }
+}
+
 // On a screen of twice the density the chart is drawn in device pixels: the same layout
 // (every 2 x 2 block of lines, bars and fills is the 1x pixel there), hard edges (no colour
 // that the 1x picture lacks, so nothing is blended), one-pixel lines two device pixels wide,
