@@ -25,6 +25,7 @@
 #include "platform/qt/pixel_font.h"
 #include "platform/qt/qt_codepage.h"
 #include "platform/qt/win_placement_qt.h"
+#include "platform/tool_window_closers.h"
 #include "platform/virtual_keys.h"
 #include "platform/web_url.h"
 
@@ -320,12 +321,12 @@ void CompanyWindow::closeEvent(QCloseEvent* e) {
 }
 
 void CompanyWindow::OnDetail() {
-  if (g_shell.close_tool_windows) g_shell.close_tool_windows();
+  CloseToolWindows();
   setEnabled(false);
   // The timed download waits while the dialog runs.
   const int busy = fBusy;
   fBusy = 1;
-  if (g_shell.run_download_dialog) g_shell.run_download_dialog();
+  if (g_shell.run_download_dialog) g_shell.run_download_dialog(g_owner);
   fBusy = busy;
   setEnabled(true);
   ResetFunBuffer();

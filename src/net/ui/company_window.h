@@ -9,18 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "net/ui/company_download_dialog.h"
 #include "platform/win_placement.h"
 
 class QPushButton;
 class QScrollBar;
 
-// What the shell gives the window: its placement record (the shell's "FunWinPos", applied
-// when the window opens and read back when it closes), closing the tool windows and the
-// download dialog of the "詳細情報" button.
+// What the window is given: its placement record (the shell's "FunWinPos", applied when the
+// window opens and read back when it closes) and the download dialog of the "詳細情報" button,
+// opened over the window's owner (tests give their own).
 struct CompanyWindowShell {
   WinPlacement* placement = nullptr;
-  void (*close_tool_windows)() = nullptr;
-  int (*run_download_dialog)() = nullptr;
+  int (*run_download_dialog)(QWidget* owner) = ShowCompanyDownloadDialog;
 };
 
 class CompanyView final : public QWidget {

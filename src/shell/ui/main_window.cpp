@@ -141,7 +141,7 @@ MainWindow::MainWindow() {
   AlertLevelsOf = AlarumLimits;
   favourites_changed_ = FavouritesChanged.Add([this] { RebuildFavouriteMenu(); });
   RegisterScreeningWindow(this, &ScreWinPos);
-  RegisterCompanyWindow(this, {&FunWinPos, CloseToolWindows, [] { return ShowCompanyDownloadDialog(g_main); }});
+  RegisterCompanyWindow(this, {&FunWinPos});
   RegisterYutaiWindow(this, &YutaiWinPos);
   RegisterToolWindowCloser(CloseYutaiWindow);
   RegisterPntFgrWindow(this, &PntFgrWinPos);

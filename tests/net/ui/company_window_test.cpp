@@ -244,7 +244,7 @@ TEST_F(CompanyWindowTest, DetailRunsTheDialogAndRepaints) {
   runs = 0;
   delete owner;
   owner = new QWidget;
-  RegisterCompanyWindow(owner, {nullptr, nullptr, [] {
+  RegisterCompanyWindow(owner, {nullptr, [](QWidget*) {
                            ++runs;
                            WriteHandMadeRecord(0);
                            return 1;
