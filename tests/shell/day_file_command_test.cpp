@@ -33,7 +33,7 @@ class DayFileCommand : public ::testing::Test {
   }
   void TearDown() override {
     ClearCommands();
-    DayFileUpdateFeature = nullptr;
+    UnregisterUpdateFeatures();
     RecordMergedHook = nullptr;
     ScreeningStaleHook = nullptr;
     MergeFinishedHook = nullptr;
