@@ -103,7 +103,7 @@ bool IsZero(const Hiashi& h) {
 
 }  // namespace
 
-int RewriteForCalendar(const CalendarPlan& p, void (*step)(int stock_num)) {
+int RewriteForCalendar(const CalendarPlan& p, void (*step)(int stock_num), bool building) {
   const std::string path = DataFilePath(DB_FILE);
   DatabaseLockHold lock;
   if (!lock.held()) {
@@ -153,7 +153,7 @@ int RewriteForCalendar(const CalendarPlan& p, void (*step)(int stock_num)) {
     if (err) return fail("vurn.hy3 のレコードが読めません", err);
     // While the regular database is being built every record but stock 0's is still
     // without prices: those are copied as they are.
-    const bool realign = !fDbMake || s == 0;
+    const bool realign = !building || s == 0;
     if (realign && s < LastKabu && h->code == fundamental[s].code && !IsZero(*h)) {
       RealignRecord(p, h.get());
       RecordStored.Tell(s, *h);

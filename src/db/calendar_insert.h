@@ -33,8 +33,9 @@ void PlanCalendarInsert(const int32_t* fetched, int count, CalendarPlan* plan);
 void RealignRecord(const CalendarPlan& plan, Hiashi* h);
 
 // Writes vurn.hy3 anew with the planned calendar and every record re-aligned (under the
-// update lock; during the regular database's build only stock 0's record, the others being
-// empty), tells RecordStored of each re-aligned stock, and on success puts the new calendar in
-// nikkei_date and LastDate. step(stock_num) is called before each stock. Returns 1, or 0
+// update lock), tells RecordStored of each re-aligned stock, and on success puts the new
+// calendar in nikkei_date and LastDate. step(stock_num) is called before each stock.
+// building: the regular database is being built, every record but stock 0's is still empty,
+// so only stock 0's is re-aligned and the others are copied as they are. Returns 1, or 0
 // (reported; the database as before).
-int RewriteForCalendar(const CalendarPlan& plan, void (*step)(int stock_num) = nullptr);
+int RewriteForCalendar(const CalendarPlan& plan, void (*step)(int stock_num) = nullptr, bool building = false);

@@ -17,7 +17,6 @@
 #include "platform/codepage.h"
 #include "platform/diagnostics.h"
 #include "platform/file_io.h"
-#include "platform/hooks.h"
 #include "platform/host.h"
 #include "platform/working_folder.h"
 
@@ -115,7 +114,7 @@ bool CheckCsvRange(int32_t first_date, int32_t last_date, int* first, int* last)
   return true;
 }
 
-void ExportCsv(int shown_stock) {
+void ExportCsv(int shown_stock, const std::function<void()>& choose_range) {
   bool all = false;
   if (HostMessageBox("表示中の銘柄のみをCSV形式で書き出しますか？\n全ての銘柄を書き出したい場合は「いいえ」を押してください。",
                      "この銘柄だけを変換しますか？", MB_YESNO | MB_ICONQUESTION) != IDYES) {
@@ -128,8 +127,8 @@ void ExportCsv(int shown_stock) {
   CsvFirst = 0;
   CsvLast = LastDate - 1;
   if (HostMessageBox("出力する日付の範囲を指定しますか？", "日付範囲の指定", MB_OKCANCEL | MB_ICONQUESTION) == IDOK &&
-      CsvDateRangeDialog)
-    CsvDateRangeDialog();
+      choose_range)
+    choose_range();
 
   std::string folder = CsvOutFolder();
   char text[1024];

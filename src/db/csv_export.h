@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "db/price_model.h"
@@ -33,5 +34,7 @@ std::string CsvFolderProblem(const std::string& folder);
 bool CheckCsvRange(int32_t first_date, int32_t last_date, int* first, int* last);
 
 // The export from the four-price list: asks which stocks, the range, the folder, and writes
-// the files (wait dialog), reading records through its own buffer.
-void ExportCsv(int shown_stock);
+// the files (wait dialog), reading records through its own buffer. choose_range opens the
+// range dialog "CSV_DATE_SET", which sets CsvFirst and CsvLast on OK and keeps them on
+// Cancel (empty: the whole calendar is written).
+void ExportCsv(int shown_stock, const std::function<void()>& choose_range);

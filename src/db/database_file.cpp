@@ -30,7 +30,6 @@ static_assert(std::endian::native == std::endian::little);
 int DbVersion = 0;
 int fSampleDB = 0;
 int fBusy = 0;
-int fDbMake = 0;
 int fCalendarRefused = 0;
 
 namespace {
@@ -239,7 +238,6 @@ void ForgetLoadedDatabase() {
   LastDate = 0;
   DbVersion = 0;
   fSampleDB = 0;
-  fDbMake = 0;
   fCalendarRefused = 0;
   TagDate = 0;
   std::memset(WorkHiashi(), 0, sizeof(Hiashi));

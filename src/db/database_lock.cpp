@@ -12,11 +12,12 @@
 #include "db/update_journal.h"
 #include "platform/file_error.h"
 #include "platform/file_replace.h"
-#include "platform/hooks.h"
 #include "platform/host.h"
 #include "platform/stop_signal.h"
 #include "platform/diagnostics.h"
 #include "platform/working_folder.h"
+
+NoticeList<int> DatabaseLockWaiting;
 
 namespace {
 int g_fd = -1;
@@ -71,7 +72,7 @@ int LockDatabase() {
         if (*e == EBUSY && StopSignal()) *e = ECANCELED;
         if (*e == EBUSY && !told && g_wait_seconds > 0) {
           told = true;
-          if (LockWaitHook) LockWaitHook(g_wait_seconds);
+          DatabaseLockWaiting.Tell(g_wait_seconds);
         }
         return false;
       },

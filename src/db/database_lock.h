@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "platform/notice_list.h"
+
 // The lock file's name in the working folder.
 constexpr const char* DB_LOCK_FILE = "vurn.hy3.lock";
 
@@ -14,8 +16,12 @@ constexpr const char* DB_LOCK_FILE = "vurn.hy3.lock";
 constexpr int DB_LOCK_WAIT_SECONDS = 100;
 void SetLockWaitSeconds(int seconds);
 
+// Told once when taking the lock has to wait for another program, with the longest wait in
+// seconds; the data tools join it and say so on standard error.
+extern NoticeList<int> DatabaseLockWaiting;
+
 // Takes the lock (or one more hold of it), waiting up to the wait limit while another
-// program holds it (LockWaitHook is told once when the wait begins; a stop signal ends it,
+// program holds it (DatabaseLockWaiting is told once when the wait begins; a stop signal ends it,
 // platform/stop_signal.h). The first hold puts back an update that a killed process left
 // unfinished (update_journal.h) and fails when it cannot. Returns 0, or the errno of the
 // failure (a line names the reason): EBUSY when the other program still held it.

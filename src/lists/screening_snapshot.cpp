@@ -178,9 +178,7 @@ bool RefreshPhtStock(int s) {
 int RebuildAllPht(bool show_wait) {
   fPhtPending = 0;
   if (PeriodLadder[0] == 0) MakePeriodLadder();
-  // The full database build shows its own progress.
-  const bool wait = show_wait && !fDbMake;
-  if (wait) HostWaitOpen(WAIT_TEXT);
+  if (show_wait) HostWaitOpen(WAIT_TEXT);
   int failed = 0;
   std::memset(pht, 0, sizeof pht);
   std::memset(pht_value, 0, sizeof pht_value);
@@ -190,7 +188,7 @@ int RebuildAllPht(bool show_wait) {
     BuildPht(s, g_record);
     if (s % 64 == 63) HostPumpEvents();
   }
-  if (wait) HostWaitClose();
+  if (show_wait) HostWaitClose();
   if (failed) PRT("条件検索データ: %d 銘柄のレコードが読めませんでした\n", failed);
   MarkChanged();
   return failed;

@@ -6,17 +6,12 @@
 #include "net/today_download.h"
 #include "platform/command_ids.h"
 #include "platform/diagnostics.h"
-#include "platform/hooks.h"
 #include "platform/host.h"
-
-int fNoAccessCount = 0;
 
 namespace {
 
 // Every change is written at once: a kill must not lose a rest period.
-void Saved() {
-  if (DownloadStateChangedHook) DownloadStateChangedHook();
-}
+void Saved() { DownloadStateChanged.Tell(); }
 
 }  // namespace
 
@@ -26,7 +21,6 @@ void TouchAccess() {
 }
 
 void CountAccess() {
-  if (fNoAccessCount) return;
   TouchAccess();
   ++nHttpCount;
   Saved();

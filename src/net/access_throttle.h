@@ -12,10 +12,8 @@ constexpr int64_t ACCESS_REST_SECONDS = 2100;
 // Added to the count by the today-download test, so any open window blocks it.
 constexpr int TODAY_ACCESS_ALLOWANCE = 350;
 
-// While set, requests are not counted (the back-fill's daily-bar pages of the other portal).
-extern int fNoAccessCount;
-
-// Counts one history-page request (unless fNoAccessCount): TouchAccess, then one more.
+// Counts one history-page request: TouchAccess, then one more (the back-fill's daily-bar
+// pages of the other portal are not counted: net/history_pages.h).
 void CountAccess();
 // A closed window starts the count again at 0; the window restarts now.
 void TouchAccess();

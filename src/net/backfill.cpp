@@ -28,7 +28,6 @@
 #include "net/web_symbol.h"
 #include "platform/diagnostics.h"
 #include "db/record_notices.h"
-#include "platform/hooks.h"
 #include "platform/host.h"
 #include "platform/progress.h"
 
@@ -71,21 +70,18 @@ RunView g_view;
 // Before each page of a stock: the display (the pages read for the shown stock, the stock's
 // turn for the other scopes, with the times moving on) and Cancel, which ends the stock's
 // pages. The database build shows its progress per stock only.
-bool PageStep(int scope, int stock_num, int pages_done) {
-  if (fDbMake) return true;
+bool PageStep(const BackfillRun& run, int scope, int stock_num, int pages_done) {
+  if (run.building) return true;
   return g_view.Step(scope == MILLER_SHOWN_STOCK ? pages_done : stock_num);
 }
 
-void StateChanged() {
-  if (DownloadStateChangedHook) DownloadStateChangedHook();
-}
+void StateChanged() { DownloadStateChanged.Tell(); }
 
 struct SessionHold {
   InternetSession* session = nullptr;
   ~SessionHold() {
     if (hInternet == session) hInternet = nullptr;
     CloseInternet(session);
-    fNoAccessCount = 0;
   }
 };
 
@@ -108,7 +104,7 @@ int GetYahooDate(int pages, DownloadProgress* progress) {
                     NIKKEI_SYMBOL, page);
     const std::string url = PortalUrl(path);
     PRT("日経日付取得：%2d: %s\n", page, url.c_str());
-    if (!DBmakeOpenURL(url.c_str())) {
+    if (!DBmakeOpenURL(url.c_str(), true)) {
       PRT("Yahoo10年で日経日付の取得でDBmakeOpenURL()が失敗\n");
       return 0;
     }
@@ -138,13 +134,13 @@ int GetYahooDate(int pages, DownloadProgress* progress) {
   return 1;
 }
 
-int InsertMillerDates() {
+int InsertMillerDates(bool building) {
   auto plan = std::make_unique<CalendarPlan>();
   PlanCalendarInsert(MillerDates, MillerCount, plan.get());
   if (!plan->Changed()) return 1;
-  if (fDbMake) {
+  if (building) {
     // The regular database's build: nobody to ask, and only stock 0 holds prices yet.
-    if (RewriteForCalendar(*plan)) return 1;
+    if (RewriteForCalendar(*plan, nullptr, true)) return 1;
     PRT("%s\n", DbFailureText());
     return 0;
   }
@@ -216,7 +212,7 @@ int MergeWebHiashi(int stock_num, Hiashi* h) {
 }
 
 int Yahoo10years(DownloadProgress* progress, int scope, int price_pages, int margin_pages, int choice,
-                 int chart_days) {
+                 int chart_days, const BackfillRun& run) {
   const FetchWatch watch(progress);  // Cancel is heard during a slow page too
   PRT("Yahoo10years: 表示のみ=%d, 株価回数=%d,信用残回数=%d\n", scope == MILLER_SHOWN_STOCK ? 1 : 0, price_pages,
       margin_pages);
@@ -248,8 +244,8 @@ int Yahoo10years(DownloadProgress* progress, int scope, int price_pages, int mar
 
   PRT("ＤＢ上に存在しない日付があるかチェック\n");
   if (price_pages > 0) {
-    if (GetYahooDate(price_pages, fDbMake ? nullptr : progress) != 1) return 0;
-    if (InsertMillerDates() != 1) return 0;
+    if (GetYahooDate(price_pages, run.building ? nullptr : progress) != 1) return 0;
+    if (InsertMillerDates(run.building) != 1) return 0;
   }
   int32_t last_date = 0;
   LastTradingDay(&last_date);
@@ -265,12 +261,12 @@ int Yahoo10years(DownloadProgress* progress, int scope, int price_pages, int mar
 
   for (int s = first; s <= last; ++s) {
     if (IsAccessBlocked()) {
-      if (fDbMake) {
+      if (run.building) {
         // The build does not wait out the rest: the back-fill completes the database later.
         PRT("アクセス規制のためデータベース作成のダウンロードを終了します\n");
         break;
       }
-      if (RunCountDown(COUNT_DOWN_REST) != 1) break;  // the resume position stays
+      if (RunCountDown(COUNT_DOWN_REST, run.count_down) != 1) break;  // the resume position stays
       ResetAccessCount();
     }
     if (scope == MILLER_ALL_STOCKS) {
@@ -287,7 +283,7 @@ int Yahoo10years(DownloadProgress* progress, int scope, int price_pages, int mar
       PRT("お気に入りに登録なので更新。%d\n", f.code);
     }
     std::memset(&WebHiashi, 0, sizeof WebHiashi);
-    if (fDbMake) {
+    if (run.building) {
       if (DbMakeProgress(s, g_view.start)) break;
     } else if (!g_view.Step(scope == MILLER_SHOWN_STOCK ? pages_done : s)) {
       PRT("途中でキャンセル\n");
@@ -309,12 +305,12 @@ int Yahoo10years(DownloadProgress* progress, int scope, int price_pages, int mar
       GetChartHistory(world, s, 1, MAX_DATE);
     } else if (chart_days != 0 && !IsQuotePageSymbol(f.code, symbol.c_str())) {
       GetChartHistory(symbol.c_str(), s, 0, chart_days);
-    } else if (fDbMake && std::strstr(symbol.c_str(), ".N")) {
+    } else if (run.building && std::strstr(symbol.c_str(), ".N")) {
       // Nagoya listings have no history pages to build from.
       PRT("名証銘柄は履歴ページがないため株価なし %d %s\n", f.code, f.name);
     } else {
       for (int page = 1; page <= price_pages; ++page) {
-        if (!PageStep(scope, s, pages_done)) {
+        if (!PageStep(run, scope, s, pages_done)) {
           cancelled = true;
           break;
         }
@@ -337,13 +333,10 @@ int Yahoo10years(DownloadProgress* progress, int scope, int price_pages, int mar
           PRT("Yahoo10株価(株式フォーマット)：%s\n", url.c_str());
         }
         // The other portal's pages do not count against the portal's throttle.
-        fNoAccessCount = format == WEB_DATE_DAILY_BAR ? 1 : 0;
-        const int opened = DBmakeOpenURL(url.c_str());
-        fNoAccessCount = 0;
-        if (!opened || !DBmakeConvert(s, format)) break;
+        if (!DBmakeOpenURL(url.c_str(), format != WEB_DATE_DAILY_BAR) || !DBmakeConvert(s, format)) break;
       }
       for (int page = 1; history_only && !cancelled && page <= margin_pages; ++page) {
-        if (!PageStep(scope, s, pages_done)) {
+        if (!PageStep(run, scope, s, pages_done)) {
           cancelled = true;
           break;
         }
@@ -352,7 +345,7 @@ int Yahoo10years(DownloadProgress* progress, int scope, int price_pages, int mar
         std::snprintf(path, sizeof path, "/quote/%s/history?styl=margin&page=%d", symbol.c_str(), page);
         const std::string url = PortalUrl(path);
         PRT("Yahoo10信用(株式フォーマット)：%s\n", url.c_str());
-        if (!DBmakeOpenURL(url.c_str()) || !MarginConvert(s)) break;
+        if (!DBmakeOpenURL(url.c_str(), true) || !MarginConvert(s)) break;
       }
     }
     if (MergeWebHiashi(s, buffer.get())) {
@@ -372,20 +365,21 @@ int Yahoo10years(DownloadProgress* progress, int scope, int price_pages, int mar
   return 1;
 }
 
-int RunBackfill(DownloadProgress* progress, int scope, int choice) {
+int RunBackfill(DownloadProgress* progress, int scope, int choice, const CountDownDialogFn& count_down) {
   if (choice < 0 || choice >= MILLER_CHOICE_COUNT) choice = 0;
   if (scope != MILLER_SHOWN_STOCK) PRT("fMillerOnlyFavorite %d\n", scope == MILLER_FAVOURITES ? 1 : 0);
   WebMillerSelect = choice;
   BackfillLastScope = scope;
   const MillerChoice& c = kMillerChoices[choice];
-  const int result = Yahoo10years(progress, scope, c.price_pages, c.margin_pages, choice, c.chart_days);
+  const int result = Yahoo10years(progress, scope, c.price_pages, c.margin_pages, choice, c.chart_days,
+                                  BackfillRun{.building = false, .count_down = count_down});
   if (result == 0) HostMessageBox("不足分の株価ダウンロードを中止しました\n", "ダウンロード中止", MB_OK);
   return result;
 }
 
-void BackfillCommand() {
-  if (BackfillDialog) {
-    BackfillDialog();
+void BackfillCommand(const std::function<int()>& dialog) {
+  if (dialog) {
+    dialog();
     return;
   }
   RunBackfill(nullptr, MILLER_SHOWN_STOCK, WebMillerSelect);

@@ -9,7 +9,6 @@
 #include "db/stock_code.h"
 #include "net/backfill.h"
 #include "platform/diagnostics.h"
-#include "platform/hooks.h"
 #include "platform/host.h"
 #include "platform/progress.h"
 
@@ -41,11 +40,9 @@ int DbMakeProgress(int stock_num, int64_t start) {
 
 int BuildRegularDatabase(DownloadProgress* progress) {
   HostWaitOpen("　正規のデータベース作成の準備中です。\n\n　2分ほどお待ち下さい。\n");
-  fDbMake = 1;
   const int made = WriteRegularDatabase();
   HostWaitClose();
   if (!made) {
-    fDbMake = 0;
     std::string text = "正規のデータベースを作成できませんでした。\nサンプルのデータベースのままです。\n\n";
     text += DbFailureText();
     HostMessageBox(text.c_str(), "データベースの作成失敗", MB_OK | MB_ICONERROR);
@@ -54,19 +51,18 @@ int BuildRegularDatabase(DownloadProgress* progress) {
   // The run's result is not examined: a stop keeps the stocks fetched so far, and the
   // back-fill command completes the others later.
   g_progress = progress;
-  Yahoo10years(progress, MILLER_ALL_STOCKS, kNikkeiPages, 0, 0, kChartDays);
+  Yahoo10years(progress, MILLER_ALL_STOCKS, kNikkeiPages, 0, 0, kChartDays, BackfillRun{.building = true});
   g_progress = nullptr;
   MakeCodeOrder();
   HostMessageBox(
       "正規のデータベースの作成が完了しました。\n\n現在60日分の株価データが登録されています。\n"
       "過去10年分データ等を追加する場合には「過去株価を補充」機能を\nご利用ください。\n",
       "データベースの作成完了", MB_OK);
-  fDbMake = 0;
   return 1;
 }
 
-void BuildRegularDatabaseCommand() {
+void BuildRegularDatabaseCommand(const std::function<int()>& dialog) {
   if (!fSampleDB) return;
-  if (DbMakeDialog) DbMakeDialog();
+  if (dialog) dialog();
   else BuildRegularDatabase(nullptr);
 }

@@ -1,12 +1,13 @@
 // Building the regular database from the web while the sample database is in use
 // ("正規のデータベース作成"): vurn.hy3 is written with an empty record for every stock of the
 // master file, the program leaves the sample mode, and the back-fill fetches about 60 trading
-// days of every stock in its building mode (fDbMake: no questions, a stop at an access
-// restriction, no history pages for Nagoya listings). Older history comes later from the
-// back-fill command.
+// days of every stock in its building mode (BackfillRun::building: no questions, a stop at an
+// access restriction, no history pages for Nagoya listings). Older history comes later from
+// the back-fill command.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 struct DownloadProgress;
 
@@ -24,5 +25,6 @@ int DbMakeProgress(int stock_num, int64_t start);
 // failed (reported; no vurn.hy3 and the sample mode as before).
 int BuildRegularDatabase(DownloadProgress* progress);
 
-// The feature of command 40133: the dialog when installed, else the build without a display.
-void BuildRegularDatabaseCommand();
+// The feature of command 40133: the dialog "DBMAKE_DOWNLOAD" when one is given, else the
+// build without a display.
+void BuildRegularDatabaseCommand(const std::function<int()>& dialog);

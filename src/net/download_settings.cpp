@@ -13,6 +13,7 @@ int WebProbeCode;
 int Restart[WEB_MILLER_CHOICES];
 int64_t LatestTime;
 int nHttpCount;
+NoticeList<> DownloadStateChanged;
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/notice_list.h"
 #include "platform/setting_row.h"
 
 extern int WebDownSelect;    // source choice of today's-prices download, 0 to WEB_DOWN_CHOICES - 1
@@ -25,6 +26,9 @@ extern int Restart[WEB_MILLER_CHOICES];
 // low 32 bits) and the requests counted since the rest window last expired.
 extern int64_t LatestTime;
 extern int nHttpCount;
+// Told when the access count or a back-fill resume position changed: shell writes the
+// section "YahooBlock" of the settings file at once, so that a kill keeps them.
+extern NoticeList<> DownloadStateChanged;
 
 // The rows of these keys, in the groups the file order keeps apart (the settings table
 // places them among the other modules' rows):

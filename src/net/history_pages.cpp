@@ -76,7 +76,7 @@ uint16_t Packed(int64_t v) { return Value_to_Packed(static_cast<int32_t>(v < 0 ?
 
 bool HistoryPageRestricted() { return g_restricted; }
 
-int DBmakeOpenURL(const char* url) {
+int DBmakeOpenURL(const char* url, bool counted) {
   g_restricted = false;
   HttpStatus = 0;
   if (!GetHttpFile(url)) {
@@ -84,7 +84,7 @@ int DBmakeOpenURL(const char* url) {
     TokenisePlane("");
     return 0;
   }
-  CountAccess();
+  if (counted) CountAccess();
   if (HttpStatus >= 400) {
     PRT("DBmake OpenURL() status=%d %.255s\n", HttpStatus, url);
     TokenisePlane("");

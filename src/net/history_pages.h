@@ -8,11 +8,12 @@
 // Date forms of ParseWebDate.
 enum WebDateFormat { WEB_DATE_PORTAL = 1, WEB_DATE_DAILY_BAR = 2 };
 
-// Fetches a history page into PlaneBUF, counting one access (net/access_throttle.h). 0 when
+// Fetches a history page into PlaneBUF, counting one access (net/access_throttle.h) when
+// counted (the other portal's daily-bar pages and the data tool's single pages are not). 0 when
 // the page could not be fetched or came with a status of 400 or above (an error page is
 // never read as history); 1 otherwise. A restriction notice ("現在表示できません") is logged
 // and marks the page (HistoryPageRestricted); its tokens give no rows.
-int DBmakeOpenURL(const char* url);
+int DBmakeOpenURL(const char* url, bool counted);
 // Whether the page last fetched was the portal's restriction notice.
 bool HistoryPageRestricted();
 

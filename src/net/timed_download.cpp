@@ -10,7 +10,6 @@
 #include "platform/command_dispatch.h"
 #include "platform/command_ids.h"
 #include "platform/diagnostics.h"
-#include "platform/hooks.h"
 #include "platform/host.h"
 
 int DownloadHour = 17;
@@ -57,11 +56,11 @@ int IsDownloadTime() {
   return 1;
 }
 
-void OnMinuteTimer() {
+void OnMinuteTimer(const TimedDownloadUi& ui) {
   if (!AutoDownload) return;
   if (fTimedDownload) return;
   if (fBusy) return;
-  if ((CountMainWindowsHook ? CountMainWindowsHook() : 1) != 1) return;
+  if ((ui.main_windows ? ui.main_windows() : 1) != 1) return;
   if (!IsDownloadTime()) return;
   if (IsTodayDownloadBlocked()) {
     // No box without a person: the day stays open and the target moves to the minute the
@@ -78,7 +77,7 @@ void OnMinuteTimer() {
     return;
   }
   ChooseDownloadTime();
-  if (RunCountDown(COUNT_DOWN_TIMED) != 1) return;
+  if (RunCountDown(COUNT_DOWN_TIMED, ui.count_down) != 1) return;
   fTimedDownload = 1;
   OnCommand(IDM_TODAY_DOWNLOAD);
   fTimedDownload = 0;
@@ -118,8 +117,8 @@ void ShowCountDownInterrupted(int mode) {
                    "更新を中止しました", MB_OK | MB_ICONINFORMATION);
 }
 
-int RunCountDown(int mode) {
-  if (CountDownDialog) return CountDownDialog(mode);
+int RunCountDown(int mode, const CountDownDialogFn& dialog) {
+  if (dialog) return dialog(mode);
   CountDown c = StartCountDown(mode);
   while (CountDownTick(&c, nullptr)) HostSleepMs(1000);
   return 1;

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include "platform/hooks.h"
 
 #include "db/price_model.h"
 #include "net/download_progress.h"
@@ -74,5 +73,3 @@ const char* TodayDownloadFailure();
 bool TodayDownloadUnreachable();
 // True when the last run stopped because the site's day is in the database already.
 bool TodayDownloadCurrent();
-
-// The dialog is reached through TodayDownloadDialog (platform/hooks.h).

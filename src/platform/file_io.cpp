@@ -7,16 +7,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace {
-
-FileStepHook g_hook = nullptr;
-
-}  // namespace
-
-int CheckFileStep(const FileStep& step) { return g_hook ? g_hook(step) : 0; }
-
-void SetFileStepHook(FileStepHook hook) { g_hook = hook; }
-
 size_t ReadFully(int fd, void* buf, size_t size, int64_t offset, int* err) {
   size_t done = 0;
   *err = 0;

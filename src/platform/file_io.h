@@ -4,6 +4,8 @@
 // through which tests fail or end the process at any chosen step.
 #pragma once
 
+#include "platform/file_step_port.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -24,20 +26,3 @@ int LinkFile(const char* from, const char* to);
 // Syncs the folder holding path, so that a rename or link in it is durable.
 void SyncFolderOf(const char* path);
 
-// One step that changes a file, as the test hook sees it.
-enum class FileStepKind { kWrite, kCopy, kResize, kRename, kLink };
-struct FileStep {
-  FileStepKind kind;
-  int fd;              // kWrite, kCopy, kResize: the file written
-  const void* data;    // kWrite: the bytes
-  size_t size;         // kWrite, kCopy: the byte count
-  int64_t offset;      // kWrite, kCopy: the offset (FILE_AT_POSITION); kResize: the new size
-  const char* from;    // kRename, kLink
-  const char* to;
-};
-// Called before each step; a non-zero result fails the step with that errno. A hook may also
-// end the process, which is how the kill tests stop a run at any step.
-using FileStepHook = int (*)(const FileStep& step);
-void SetFileStepHook(FileStepHook hook);
-// Passes a step that the helpers above do not make (a copy within the kernel) to the hook.
-int CheckFileStep(const FileStep& step);

@@ -1,16 +1,17 @@
 #include "shell/backfill_wiring.h"
 
-#include "net/access_throttle.h"
-#include "net/backfill.h"
-#include "net/timed_download.h"
-#include "platform/hooks.h"
+#include "net/download_settings.h"
 #include "shell/settings.h"
+
+namespace {
+
+int g_joined = 0;  // the listener's handle
+
+}  // namespace
 
 void SaveDownloadState() { SaveSettingsSection("YahooBlock"); }
 
 void RegisterBackfill() {
-  if (!BackfillFeature) BackfillFeature = BackfillCommand;
-  if (!AccessWarningHook) AccessWarningHook = AccessAllowsCommand;
-  DownloadStateChangedHook = SaveDownloadState;
-  TimedDownloadCheckHook = OnMinuteTimer;
+  DownloadStateChanged.Remove(g_joined);
+  g_joined = DownloadStateChanged.Add(SaveDownloadState);
 }

@@ -1,8 +1,8 @@
-// Connects the back-fill, the access throttle and the timed download to the program: command
-// 40104's feature, the access check before the download commands, the minute timer, and the
-// settings writer that keeps the throttle and the resume positions as they change.
+// Connects the download state to the settings file: the access throttle's count and the
+// back-fill's resume positions are written as they change (net/download_settings.h).
 #pragma once
 
+// Joins DownloadStateChanged once, however often it is called.
 void RegisterBackfill();
 // The section the download state lives in, written at once when it changes.
 void SaveDownloadState();

@@ -1,11 +1,8 @@
 #include "shell/day_merge_wiring.h"
 
-#include "db/day_file_update.h"
 #include "db/day_merge.h"
 #include "db/record_notices.h"
 #include "lists/screening_refresh.h"
-#include "platform/hooks.h"
-#include "shell/update_command.h"
 
 namespace {
 // Handles in the record notices; 0 while not joined.
@@ -13,7 +10,6 @@ int g_stored = 0, g_stopped = 0, g_finished = 0;
 }  // namespace
 
 void RegisterDayMerge() {
-  DayFileUpdateFeature = [] { UpdateFromDayFile("", false); };
   g_stored = RecordStored.Rejoin(g_stored, RefreshScreeningStock);
   g_stopped = StoreStopped.Rejoin(g_stopped, MarkScreeningStale);
   g_finished = StoreFinished.Rejoin(g_finished, SaveScreeningAfterMerge);

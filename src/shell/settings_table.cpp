@@ -69,9 +69,7 @@ constexpr SettingRow PlacementRow(const char* key, WinPlacement* rec, std::initi
 }
 
 constinit const SettingRow kPlacementRows[] = {
-    PlacementRow("WinPos", &WinPos, {1, -1, -1, -1, -1, 14, 12, 774, 592})
-        .Loaded(ApplyMainWindowPlacement)
-        .Saving(RecordMainWindowPlacement),
+    PlacementRow("WinPos", &WinPos, {1, -1, -1, -1, -1, 14, 12, 774, 592}),
     PlacementRow("FunWinPos", &FunWinPos, {1, -1, -1, -1, -1, 419, 66, 930, 636}),
     PlacementRow("PntFgrWinPos", &PntFgrWinPos, {1, -1, -1, -1, -1, 419, 66, 930, 636}),
     PlacementRow("FavoriteWinPos", &FavoriteWinPos, {1, -1, -1, -1, -1, 53, 75, 586, 588}),

@@ -14,7 +14,6 @@
 #include "lists/alarum_check.h"
 #include "lists/favourites.h"
 #include "lists/screening_snapshot.h"
-#include "platform/hooks.h"
 #include "platform/host.h"
 #include "platform/diagnostics.h"
 #include "platform/program_version.h"
@@ -119,9 +118,7 @@ void MainOnCreate() {
 }
 
 
-void MainOnMinuteTimer() {
-  if (TimedDownloadCheckHook) TimedDownloadCheckHook();
-}
+void MainOnMinuteTimer(const TimedDownloadUi& ui) { OnMinuteTimer(ui); }
 
 void MainOnDestroy() {
   // The tool windows first: they keep their placements and options for the save below.

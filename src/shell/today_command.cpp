@@ -16,22 +16,26 @@
 #include "shell/settings.h"
 
 
-int MergeTodayDayFile(const char* path) {
+namespace {
+
+// Merges the day file the download wrote, unattended while the timed download runs.
+int MergeTodayDayFile(const char* path, DayFileMerge merge) {
   if (!path || !path[0]) return 0;
-  if (MergeDayFileHook) return MergeDayFileHook(path, fTimedDownload != 0);
-  return UpdateFromDayFile(path, fTimedDownload != 0);
+  return merge(path, fTimedDownload != 0);
 }
 
-void TodayDownloadCommand() {
+}  // namespace
+
+void TodayDownloadCommand(const std::function<int()>& dialog, DayFileMerge merge) {
   int result;
-  if (TodayDownloadDialog) {
-    result = TodayDownloadDialog();
+  if (dialog) {
+    result = dialog();
   } else {
     ClearWebDayTable();
     result = RunTodayDownload(nullptr);
   }
   if (result != 1) return;
-  MergeTodayDayFile(WebDayFileName);
+  MergeTodayDayFile(WebDayFileName, merge);
   if (!fTimedDownload) CheckAlarumAfterDownload();
 }
 
@@ -74,7 +78,7 @@ TodayUpdateResult RunTodayUpdate(DownloadProgress* progress, std::string* reason
     }
     return TodayDownloadUnreachable() ? later(TodayDownloadFailure()) : fail(TodayDownloadFailure());
   }
-  if (MergeTodayDayFile(WebDayFileName) != 1)
+  if (MergeTodayDayFile(WebDayFileName, UpdateFromDayFile) != 1)
     return fail(std::string(WebDayFileName) + " をデータベースに取り込めませんでした");
   return TODAY_UPDATED;
 }

@@ -3,17 +3,20 @@
 // "today" runs the same download and merge unattended, as the timed download does.
 #pragma once
 
+#include <functional>
 #include <string>
-#include "platform/hooks.h"
 
 struct DownloadProgress;
 
-// The feature of command 40082, run inside the update-command steps.
-void TodayDownloadCommand();
-// Merges the day file the download wrote (path) with UpdateFromDayFile, unattended while the
-// timed download runs. 1 when merged. Tests may put another merge in MergeDayFileHook.
-// The merge runs through MergeDayFileHook (platform/hooks.h) when one is installed.
-int MergeTodayDayFile(const char* path);
+// The merge of a day file (path), unattended while the timed download runs: UpdateFromDayFile
+// (db/day_file_update.h), or a test's own. 1 when merged.
+using DayFileMerge = int (*)(const std::string& path, bool unattended);
+
+// The feature of command 40082, run inside the update-command steps: the dialog
+// "WEB_DOWNLOAD" when one is given (1 when it wrote a day file), else the download without a
+// display; then merge of the day file written and, unless the timed download runs, the
+// price alerts.
+void TodayDownloadCommand(const std::function<int()>& dialog, DayFileMerge merge);
 
 // The unattended update of the working folder: master file, database header and
 // calendar, settings, then under the update lock the download and the merge. *reason

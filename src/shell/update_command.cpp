@@ -3,18 +3,21 @@
 #include "chart/chart_repaint.h"
 #include "db/database_file.h"
 #include "db/price_model.h"
+#include "db/day_file_update.h"
 #include "db/week_month_bars.h"
 #include "lists/alarum_check.h"
 #include "net/database_build.h"
-#include "platform/hooks.h"
 #include "platform/host.h"
 #include "platform/command_dispatch.h"
 #include "platform/command_ids.h"
 #include "platform/tool_window_closers.h"
+#include "net/access_throttle.h"
+#include "net/backfill.h"
 #include "shell/backfill_wiring.h"
 #include "shell/day_merge_wiring.h"
 #include "shell/main_keys.h"
 #include "shell/today_command.h"
+#include "shell/update_port.h"
 #include "chart/shown_stock.h"
 #include "platform/virtual_keys.h"
 
@@ -26,6 +29,10 @@ struct Busy {
   Busy() { fBusy = 1; }
   ~Busy() { fBusy = 0; }
 };
+
+// Set while the window that registered the features exists (RegisterUpdateCommands to
+// UnregisterUpdateFeatures): without it the commands run the common steps alone.
+bool g_features = false;
 
 void ReloadShownStock() {
   LoadHiashi(DispNum);
@@ -39,9 +46,20 @@ void RunDatabaseBuildCommand() {
   if (!fSampleDB) return;
   CloseToolWindows();
   Busy busy;
-  BuildRegularDatabaseCommand();
+  BuildRegularDatabaseCommand(UpdateDialogPort.db_make);
   ReloadShownStock();
 }
+
+// The features, each run inside the common steps.
+void TodayFeature() { TodayDownloadCommand(UpdateDialogPort.today_download, UpdateFromDayFile); }
+void DayFileFeature() { UpdateFromDayFile("", false); }
+void DeletionDialogFeature() {
+  if (UpdateDialogPort.deletion) UpdateDialogPort.deletion(OpenBackfill);
+}
+
+// A feature runs only while the features are registered.
+UpdateFeature Feature(UpdateFeature feature) { return g_features ? feature : nullptr; }
+
 }  // namespace
 
 bool RunUpdateCommand(UpdateFeature feature, bool end_key) {
@@ -54,41 +72,37 @@ bool RunUpdateCommand(UpdateFeature feature, bool end_key) {
   return true;
 }
 
+void OpenBackfill() { BackfillCommand(UpdateDialogPort.backfill); }
+
 void UnregisterUpdateFeatures() {
   UnregisterDayMerge();
-  TodayDownloadFeature = nullptr;
-  DayFileUpdateFeature = nullptr;
-  BackfillFeature = nullptr;
-  DeletionFeature = nullptr;
-  TodayDownloadDialog = nullptr;
-  BackfillDialog = nullptr;
-  CountDownDialog = nullptr;
-  DbMakeDialog = nullptr;
-  CsvDateRangeDialog = nullptr;
+  g_features = false;
+  UpdateDialogPort = {};
 }
 
 void RegisterUpdateCommands() {
   RegisterDayMerge();
   RegisterBackfill();
-  if (!TodayDownloadFeature) TodayDownloadFeature = TodayDownloadCommand;
+  g_features = true;
   RegisterCommand(IDM_POST_KEY, [](int) { MainOnKeyDown(static_cast<int>(CommandParam)); });
   RegisterCommand(IDM_TODAY_DOWNLOAD, [](int) {
-    if (AccessWarningHook && !AccessWarningHook(IDM_TODAY_DOWNLOAD)) return;
-    RunUpdateCommand(TodayDownloadFeature, true);
+    if (!AccessAllowsCommand(IDM_TODAY_DOWNLOAD)) return;
+    RunUpdateCommand(Feature(TodayFeature), true);
   });
   RegisterCommand(IDM_DAYFILE_UPDATE, [](int) {
-    if (RunUpdateCommand(DayFileUpdateFeature, true)) CheckAlarumAfterDownload();
+    if (RunUpdateCommand(Feature(DayFileFeature), true)) CheckAlarumAfterDownload();
   });
   RegisterCommand(IDM_BACKFILL, [](int) {
     // The warning comes before fBusy is set: declining leaves the timed download free.
-    if (AccessWarningHook && !AccessWarningHook(IDM_BACKFILL)) return;
-    RunUpdateCommand(BackfillFeature, false);
+    if (!AccessAllowsCommand(IDM_BACKFILL)) return;
+    RunUpdateCommand(Feature(OpenBackfill), false);
   });
-  RegisterCommand(IDM_DELETE_PRICES, [](int) { RunUpdateCommand(DeletionFeature, false); });
+  RegisterCommand(IDM_DELETE_PRICES, [](int) { RunUpdateCommand(Feature(DeletionDialogFeature), false); });
   RegisterCommand(IDM_BUILD_REGULAR_DB, [](int) { RunDatabaseBuildCommand(); });
-  // Until its feature is installed an update command would only reload and repaint: greyed.
-  RegisterCommandEnabled(IDM_TODAY_DOWNLOAD, [] { return TodayDownloadFeature != nullptr; });
-  RegisterCommandEnabled(IDM_DAYFILE_UPDATE, [] { return DayFileUpdateFeature != nullptr; });
-  RegisterCommandEnabled(IDM_BACKFILL, [] { return BackfillFeature != nullptr; });
-  RegisterCommandEnabled(IDM_DELETE_PRICES, [] { return DeletionFeature != nullptr; });
+  // Once their window went an update command would only reload and repaint: greyed, as the
+  // deletion is without its dialog.
+  RegisterCommandEnabled(IDM_TODAY_DOWNLOAD, [] { return g_features; });
+  RegisterCommandEnabled(IDM_DAYFILE_UPDATE, [] { return g_features; });
+  RegisterCommandEnabled(IDM_BACKFILL, [] { return g_features; });
+  RegisterCommandEnabled(IDM_DELETE_PRICES, [] { return g_features && UpdateDialogPort.deletion != nullptr; });
 }

@@ -10,12 +10,13 @@ using UpdateFeature = void (*)();
 bool RunUpdateCommand(UpdateFeature feature, bool end_key);
 
 // Registers the update commands 40082, 40015, 40104 and 40134 and the regular database's
-// build 40133 (their dialogs are installed
-// by their features through the variables below; until then the common steps run alone).
+// build 40133 with their features; their dialogs come through shell/update_port.h. The
+// commands that fetch from the portal ask the access throttle first (net/access_throttle.h).
 void RegisterUpdateCommands();
-// (TodayDownloadFeature, DayFileUpdateFeature, BackfillFeature, DeletionFeature and
-// AccessWarningHook in platform/hooks.h).
-// Takes the features and dialogs of the update commands away with the window that installed
-// them: a command run afterwards does nothing instead of opening a dialog without an owner or
-// fetching unattended.
+// Takes the features of the update commands away with the window that registered them (it
+// empties the dialog port too): a command run afterwards does nothing instead of opening a
+// dialog without an owner or fetching unattended.
 void UnregisterUpdateFeatures();
+// The back-fill as command 40104 runs it inside the common steps: its dialog, or without one
+// the shown stock with the last choice. The deletion dialog offers it after a deletion.
+void OpenBackfill();

@@ -1,19 +1,15 @@
 #include "shell/window_placement.h"
 
 #include "platform/diagnostics.h"
-#include "platform/hooks.h"
 
-
-void ApplyMainWindowPlacement() {
-  if (!MainPlacementApply) return;
+void ApplyMainWindowPlacement(const std::function<bool(const WinPlacement&)>& apply) {
   WinPlacement p = WinPos;
   p.show = SW_SHOW;
-  if (!MainPlacementApply(p)) PRT("Fail SetWinPlace!\n");
+  if (!apply(p)) PRT("Fail SetWinPlace!\n");
 }
 
-void RecordMainWindowPlacement() {
-  if (!MainPlacementRead) return;
+void RecordMainWindowPlacement(const std::function<bool(WinPlacement&)>& read) {
   WinPlacement p = WinPos;
-  if (MainPlacementRead(p)) WinPos = p;
+  if (read(p)) WinPos = p;
   else PRT("画面配置位置取得失敗\n");
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "platform/win_placement.h"
 
@@ -22,10 +23,11 @@ extern WinPlacement ScreWinPos;      // screening window
 extern WinPlacement RirekiWinPos;    // trade-history window
 extern WinPlacement CrossWinPos;     // cross-cursor price box
 
-// (MainPlacementApply and MainPlacementRead, filled by the main window: platform/hooks.h.)
-// Applies WinPos to the main window with the show state replaced by SW_SHOW, so a window
-// saved maximised reopens in its normal rectangle; "Fail SetWinPlace!\n" on failure.
-void ApplyMainWindowPlacement();
-// Reads the main window's placement back into WinPos; "画面配置位置取得失敗\n" on failure,
-// leaving WinPos as it was.
-void RecordMainWindowPlacement();
+// The main window takes WinPos once the settings are loaded and gives its placement back
+// before they are saved; apply and read are the desktop's (true on success).
+// Applies WinPos with the show state replaced by SW_SHOW, so a window saved maximised reopens
+// in its normal rectangle; "Fail SetWinPlace!\n" on failure.
+void ApplyMainWindowPlacement(const std::function<bool(const WinPlacement&)>& apply);
+// Reads the window's placement back into WinPos; "画面配置位置取得失敗\n" on failure, leaving
+// WinPos as it was.
+void RecordMainWindowPlacement(const std::function<bool(WinPlacement&)>& read);

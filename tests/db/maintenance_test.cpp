@@ -18,7 +18,6 @@
 #include "db/record_io.h"
 #include "db/record_notices.h"
 #include "platform/file_replace.h"
-#include "platform/hooks.h"
 #include "platform/working_folder.h"
 #include "support/db_fixture.h"
 #include "support/program_state.h"
@@ -80,7 +79,7 @@ TEST_F(Maintenance, ExportsTheShownStockOverItsRange) {
   host.Answer(IDCANCEL, "出力ディレクトリの指定");
   host.Answer(IDOK, "最終確認");
   host.Answer(IDOK, "変換終了");
-  ExportCsv(1);
+  ExportCsv(1, {});
   const std::string text = ReadFileBytes(dir.File("out/7001.txt"));
   const std::string first_line = text.substr(0, text.find("\r\n") + 2);
   EXPECT_EQ(first_line, std::to_string(nikkei_date[2]) + "\t1011\t1014\t1009\t1012\t300\t500\t600\r\n");
@@ -102,7 +101,7 @@ TEST_F(Maintenance, ExportsEveryStockAndRefusesAMissingFolderFirst) {
   host.Answer(IDCANCEL);
   host.Answer(IDCANCEL);
   host.Answer(IDOK);  // the report
-  ExportCsv(0);
+  ExportCsv(0, {});
   EXPECT_NE(host.boxes.back().text.find("フォルダがありません"), std::string::npos);
   EXPECT_EQ(::access(dir.File("missing").c_str(), F_OK), -1);
 
@@ -115,7 +114,7 @@ TEST_F(Maintenance, ExportsEveryStockAndRefusesAMissingFolderFirst) {
   host.Choose(dir.File("all"));
   host.Answer(IDOK, "最終確認");
   host.Answer(IDOK, "変換終了");
-  ExportCsv(0);
+  ExportCsv(0, {});
   EXPECT_EQ(std::string(CsvOut), dir.File("all"));
   for (const char* f : {"7000.txt", "7001.txt", "7002.txt"}) EXPECT_EQ(::access(dir.File(std::string("all/") + f).c_str(), F_OK), 0) << f;
 }

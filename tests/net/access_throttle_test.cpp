@@ -13,7 +13,6 @@
 #include "net/today_download.h"
 #include "platform/command_dispatch.h"
 #include "platform/command_ids.h"
-#include "platform/hooks.h"
 #include "platform/profile_file.h"
 #include "shell/backfill_wiring.h"
 #include "shell/settings.h"
@@ -38,14 +37,11 @@ class Throttle : public ::testing::Test {
     tzset();
     ResetAllSettings();
     host.now = At(kThursday, 10, 0);
-    fNoAccessCount = 0;
     fTimedDownload = 0;
     fBusy = 0;
   }
   void TearDown() override {
-    DownloadStateChangedHook = nullptr;
-    CountDownDialog = nullptr;
-    CountMainWindowsHook = nullptr;
+    DownloadStateChanged.Remove(saving_);
     ClearCommands();
     ResetAllSettings();
     fTimedDownload = 0;
@@ -60,6 +56,7 @@ class Throttle : public ::testing::Test {
   }
   TempDir dir;
   ScriptedHost host;
+  int saving_ = 0;  // the settings writer while a test joins it
 };
 
 TEST_F(Throttle, MoreThanAHundredRequestsInsideTheWindowBlockUntilItCloses) {
@@ -77,15 +74,10 @@ TEST_F(Throttle, MoreThanAHundredRequestsInsideTheWindowBlockUntilItCloses) {
   EXPECT_EQ(nHttpCount, 1);
 }
 
-TEST_F(Throttle, UncountedFetchesAndTheResetKeepTheWindow) {
+TEST_F(Throttle, TheResetKeepsTheWindow) {
   Count(101);
   const int64_t latest = LatestTime;
-  fNoAccessCount = 1;
   host.now += 60;
-  CountAccess();
-  fNoAccessCount = 0;
-  EXPECT_EQ(nHttpCount, 101);
-  EXPECT_EQ(LatestTime, latest);
   ResetAccessCount();
   EXPECT_EQ(nHttpCount, 0);
   EXPECT_EQ(LatestTime, latest);
@@ -128,7 +120,7 @@ TEST_F(Throttle, WaitTimeForms) {
 }
 
 TEST_F(Throttle, TheBlockSurvivesASaveAndReloadAsItChanges) {
-  DownloadStateChangedHook = SaveDownloadState;
+  saving_ = DownloadStateChanged.Add(SaveDownloadState);
   Count(101);
   const int64_t latest = LatestTime;
   // No save at exit: the state was written as it changed.
@@ -227,30 +219,27 @@ TEST_F(Schedule, TheMinuteTimerCountsDownAndRunsTodaysDownloadUnattended) {
   AutoDownload = 1;
   host.now = At(kThursday, 17, 42);
   fBusy = 1;
-  OnMinuteTimer();
+  OnMinuteTimer({});
   EXPECT_EQ(g_today_runs, 0);
   fBusy = 0;
-  CountMainWindowsHook = [] { return 2; };
-  OnMinuteTimer();
+  OnMinuteTimer({.main_windows = [] { return 2; }});
   EXPECT_EQ(g_today_runs, 0);
-  CountMainWindowsHook = nullptr;
-  OnMinuteTimer();
+  OnMinuteTimer({});
   EXPECT_EQ(g_today_runs, 1);
   EXPECT_EQ(g_timed_seen, 1);
   EXPECT_EQ(fTimedDownload, 0);
   EXPECT_EQ(host.slept_ms, 29 * 1000);  // the countdown without a window
   EXPECT_TRUE(host.boxes.empty());
-  OnMinuteTimer();  // done for today
+  OnMinuteTimer({});  // done for today
   EXPECT_EQ(g_today_runs, 1);
 }
 
 TEST_F(Schedule, AnInterruptedCountdownEndsTheDay) {
   g_today_runs = 0;
   RegisterCommand(IDM_TODAY_DOWNLOAD, [](int) { ++g_today_runs; });
-  CountDownDialog = [](int mode) { return mode == COUNT_DOWN_TIMED ? 0 : 1; };
   AutoDownload = 1;
   host.now = At(kThursday, 17, 43);
-  OnMinuteTimer();
+  OnMinuteTimer({.count_down = [](int mode) { return mode == COUNT_DOWN_TIMED ? 0 : 1; }});
   EXPECT_EQ(g_today_runs, 0);
   EXPECT_EQ(DoneDate, 20261210);
 }
@@ -262,16 +251,16 @@ TEST_F(Schedule, ABlockedTimedDownloadShowsNothingAndTriesWhenTheBlockEnds) {
   host.now = At(kThursday, 17, 30);
   CountAccess();  // one history page: the window is open until 18:05
   host.now = At(kThursday, 17, 42);
-  OnMinuteTimer();
+  OnMinuteTimer({});
   EXPECT_EQ(g_today_runs, 0);
   EXPECT_TRUE(host.boxes.empty());
   EXPECT_EQ(DownloadHour, 18);
   EXPECT_EQ(DownloadMinute, 5);
   host.now = At(kThursday, 18, 4);
-  OnMinuteTimer();
+  OnMinuteTimer({});
   EXPECT_EQ(g_today_runs, 0);
   host.now = At(kThursday, 18, 5);
-  OnMinuteTimer();
+  OnMinuteTimer({});
   EXPECT_EQ(g_today_runs, 1);
 }
 

@@ -21,8 +21,8 @@
 #include "net/backfill.h"
 #include "net/chart_json.h"
 #include "net/download_settings.h"
+#include "net/history_pages.h"
 #include "net/net_config.h"
-#include "platform/hooks.h"
 #include "shell/backfill_wiring.h"
 #include "shell/settings.h"
 #include "support/db_fixture.h"
@@ -90,8 +90,7 @@ class Backfill : public LoopbackNetTest {
     ServeNikkei();
   }
   void TearDown() override {
-    DownloadStateChangedHook = nullptr;
-    CountDownDialog = nullptr;
+    DownloadStateChanged.Remove(saving_);
     Tyumoku_Num = 0;
     ResetAllSettings();
     ResetProgramState();
@@ -133,6 +132,7 @@ class Backfill : public LoopbackNetTest {
   TempDir dir;
   ScriptedHost host;
   Progress progress;
+  int saving_ = 0;  // the settings writer while a test joins it
 };
 
 TEST_F(Backfill, ChoiceZeroExtendsTheCalendarAndReadsTwentyDaysFromTheChartInterface) {
@@ -200,7 +200,7 @@ TEST_F(Backfill, DecliningTheCalendarStepStopsBeforeAnyStock) {
 }
 
 TEST_F(Backfill, AnAllStocksRunCancelledMidwayResumesFromItsSavedPosition) {
-  DownloadStateChangedHook = SaveDownloadState;
+  saving_ = DownloadStateChanged.Add(SaveDownloadState);
   for (int s = 0; s < 3; ++s)
     Serve("/quote/700" + std::to_string(s) + ".T/history?styl=margin&page=1", MarginPage(20261208, "100", "200"));
   progress.cancel_after = 2;  // the second stock's turn, after the first stock's turn and its page
@@ -261,16 +261,30 @@ TEST_F(Backfill, AnInterruptedRestStopsTheRunAndKeepsTheResumePosition) {
   Serve("/quote/7000.T/history?styl=margin&page=1", MarginPage(20261208, "100", "200"));
   nHttpCount = 150;
   LatestTime = host.now;
-  CountDownDialog = [](int mode) { return mode == 2 ? 0 : 1; };
   Restart[2] = 0;
-  EXPECT_EQ(RunBackfill(&progress, MILLER_ALL_STOCKS, 2), 1);
+  EXPECT_EQ(RunBackfill(&progress, MILLER_ALL_STOCKS, 2, [](int mode) { return mode == 2 ? 0 : 1; }), 1);
   EXPECT_EQ(Requests("styl=margin"), 0);
   EXPECT_EQ(Restart[2], 0);
   // A rest that runs out resets the count and goes on.
-  CountDownDialog = nullptr;
   EXPECT_EQ(RunBackfill(&progress, MILLER_ALL_STOCKS, 2), 1);
   EXPECT_EQ(host.slept_ms, 2100 * 1000);
   EXPECT_EQ(Requests("styl=margin"), 3);
+}
+
+// Pages fetched uncounted (the other site's daily bars, the data tool's single pages) leave
+// the count and the rest window as they were; counted ones count.
+TEST_F(Backfill, OnlyCountedPagesCountAgainstTheThrottle) {
+  Serve("/quote/7000.T/history", PricePage({20261209}, 3000));
+  OpenSession();
+  nHttpCount = 101;
+  const int64_t latest = LatestTime = host.now;
+  host.now += 60;
+  ASSERT_EQ(DBmakeOpenURL("https://portal.test/quote/7000.T/history", false), 1);
+  EXPECT_EQ(nHttpCount, 101);
+  EXPECT_EQ(LatestTime, latest);
+  ASSERT_EQ(DBmakeOpenURL("https://portal.test/quote/7000.T/history", true), 1);
+  EXPECT_EQ(nHttpCount, 102);
+  EXPECT_EQ(LatestTime, host.now);
 }
 
 // A fetched bar out of order is made flat at its close and keeps the page's volume.

@@ -118,7 +118,6 @@ TEST_F(DatabaseBuild, WritesEveryStockKeepsTheSampleOfStockZeroAndFetchesSixtyDa
   EXPECT_EQ(BuildRegularDatabase(&progress), 1);
 
   EXPECT_EQ(fSampleDB, 0);
-  EXPECT_EQ(fDbMake, 0);
   EXPECT_EQ(LastKabu, kMasterStocks);
   EXPECT_EQ(std::filesystem::file_size(DataFilePath(DB_FILE)), static_cast<uintmax_t>(DB_FILE_SIZE));
   EXPECT_EQ(ReadFileBytes(DataFilePath(SAMPLE_DB_FILE)), sample_bytes);  // the sample stays as it was
@@ -197,7 +196,6 @@ TEST_F(DatabaseBuild, AFailedPreparationKeepsTheSampleModeAndWritesNoDatabase) {
 
   EXPECT_EQ(made, 0);
   EXPECT_EQ(fSampleDB, 1);
-  EXPECT_EQ(fDbMake, 0);
   EXPECT_FALSE(std::filesystem::exists(DataFilePath(DB_FILE)));
   for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
     EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << "left behind: " << entry.path();

@@ -18,7 +18,6 @@
 #include "support/program_state.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
-#include "platform/hooks.h"
 
 namespace {
 
@@ -36,8 +35,7 @@ class DayFileCommand : public ::testing::Test {
   }
   void TearDown() override {
     ClearCommands();
-    DayFileUpdateFeature = nullptr;
-    UnregisterDayMerge();
+    UnregisterUpdateFeatures();
     StoreStopped.Remove(stopped_);
     ResetProgramState();
   }

@@ -18,7 +18,6 @@
 #include "net/net_config.h"
 #include "net/net_settings.h"
 #include "platform/diagnostics.h"
-#include "platform/hooks.h"
 #include "platform/profile_file.h"
 #include "platform/program_version.h"
 #include "db/stock_code.h"
@@ -62,13 +61,17 @@ class Settings : public ::testing::Test {
     g_applied.clear();
     g_apply_ok = g_read_ok = true;
     g_desktop_placement = {1, -1, -1, -1, -1, 14, 12, 774, 592};
-    MainPlacementApply = RecordApply;
-    MainPlacementRead = FakeRead;
   }
-  void TearDown() override {
-    MainPlacementApply = nullptr;
-    MainPlacementRead = nullptr;
-    ResetAllSettings();
+  void TearDown() override { ResetAllSettings(); }
+  // The main window's start and end around the settings file: it takes its placement once
+  // they are loaded and gives it back before they are saved.
+  static void LoadAndPlace() {
+    LoadSettings();
+    ApplyMainWindowPlacement(RecordApply);
+  }
+  static void RecordAndSave() {
+    RecordMainWindowPlacement(FakeRead);
+    SaveSettings();
   }
   void Write(const std::string& text) { std::ofstream(dir.File("mirelo.ini"), std::ios::binary) << text; }
   std::string Saved() { return ReadFileBytes(dir.File("mirelo.ini")); }
@@ -80,18 +83,18 @@ class Settings : public ::testing::Test {
 TEST_F(Settings, AnUnreadableFileIsSaidOnceAndKept) {
   ScriptedHost host;
   std::filesystem::create_directory(dir.File("mirelo.ini"));
-  LoadSettings();
+  LoadAndPlace();
   ASSERT_EQ(host.boxes.size(), 1u);
   EXPECT_EQ(host.boxes[0].caption, "設定ファイル");
   EXPECT_NE(host.boxes[0].text.find("既定の設定で起動します"), std::string::npos);
   EXPECT_EQ(DayMoveAve[0], 15);
-  SaveSettings();
+  RecordAndSave();
   EXPECT_EQ(host.boxes.size(), 1u);
   EXPECT_TRUE(std::filesystem::is_directory(dir.File("mirelo.ini")));
 }
 
 TEST_F(Settings, NoFileGivesEveryDefault) {
-  LoadSettings();
+  LoadAndPlace();
   ASSERT_EQ(g_applied.size(), 1u);  // the main window is placed at once
   EXPECT_EQ(Nine(g_applied[0]), (std::vector<int>{SW_SHOW, -1, -1, -1, -1, 14, 12, 774, 592}));
   EXPECT_EQ(g_applied[0].right - g_applied[0].left, 760);
@@ -168,7 +171,7 @@ TEST_F(Settings, DamagedValuesFallBackWithLineNamingKey) {
       "[Alarum]\n"
       "RiguiRitu=-3\n"
       "SonkiriRitu=101\n");
-  LoadSettings();
+  LoadAndPlace();
   EXPECT_EQ(Nine(WinPos), (std::vector<int>{1, -1, -1, -1, -1, 14, 12, 774, 592}));
   EXPECT_EQ(DayMoveAve[0], 15);
   EXPECT_EQ(DayMoveAve[1], 39);
@@ -232,7 +235,7 @@ TEST_F(Settings, ListsPartialExtraAndMalformed) {
       "HttpCount=42\n"
       "Restart=1 2 3\n");
   ScriptedHost host;  // the clock of the file's LatestTime (a later one would count as 0)
-  LoadSettings();
+  LoadAndPlace();
   EXPECT_EQ(DayMoveAve[0], 20);
   EXPECT_EQ(DayMoveAve[1], 39);
   EXPECT_EQ(WeekMoveAve[0], 9);
@@ -256,19 +259,19 @@ TEST_F(Settings, ListsPartialExtraAndMalformed) {
 
 TEST_F(Settings, MaximisedWindowReopensNormalAtSavedRectangle) {
   Write("[General]\nWinPos=3 -1 -1 -8 -8 100 50 900 650\n");
-  LoadSettings();
+  LoadAndPlace();
   ASSERT_EQ(g_applied.size(), 1u);
   EXPECT_EQ(Nine(g_applied[0]), (std::vector<int>{SW_SHOW, -1, -1, -8, -8, 100, 50, 900, 650}));
   EXPECT_EQ(WinPos.show, 3);  // the record keeps what was saved
 
   g_apply_ok = false;
-  LoadSettings();
+  LoadAndPlace();
   EXPECT_NE(History().find("Fail SetWinPlace!"), std::string::npos);
 }
 
 TEST_F(Settings, OverlaysAndPanesReadAndWrittenInTheirFormats) {
   Write("[Chart]\nDispChart3=0 1 0 0 0 0 0 0 0 0 1 0 0 0 0 0 0 0 0 0\nDispChart4=8 3\n");
-  LoadSettings();
+  LoadAndPlace();
   EXPECT_EQ(fViewIchimoku, 1);
   EXPECT_EQ(fViewParabolic, 1);
   EXPECT_EQ(fViewKakakutai, 0);
@@ -276,7 +279,7 @@ TEST_F(Settings, OverlaysAndPanesReadAndWrittenInTheirFormats) {
   EXPECT_EQ(nViewShihyo, 2);
   EXPECT_EQ(ViewShihyo[0], 8);
   EXPECT_EQ(ViewShihyo[1], 3);
-  SaveSettings();
+  RecordAndSave();
   ProfileFile ini;
   ASSERT_TRUE(ProfileLoad(ini, dir.File("mirelo.ini").c_str()));
   char buf[PROFILE_VALUE_BYTES];
@@ -323,7 +326,7 @@ TEST_F(Settings, SaveKeepsEveryUnknownLineAndReadsBackTheSame) {
       "anything goes here\n"
       "[Proxy]\n"
       "Url=\"proxy.example\"\n");
-  LoadSettings();
+  LoadAndPlace();
   EXPECT_EQ(DekiHabaRitu, 40);
   EXPECT_EQ(AshiFlag, 2);
   EXPECT_EQ(SonkiriRitu, -7);
@@ -333,7 +336,7 @@ TEST_F(Settings, SaveKeepsEveryUnknownLineAndReadsBackTheSame) {
   // Values the user typed may carry line breaks; the file must not.
   std::snprintf(ScreGroup[0].name, sizeof ScreGroup[0].name, "%s", "買い\r\n[Proxy]\r\nUse=1");
   g_desktop_placement = {3, -1, -1, -8, -8, 31, 41, 831, 641};
-  SaveSettings();
+  RecordAndSave();
   const std::string text = Saved();
   size_t from = 0;
   for (const std::string& line : kept) {
@@ -352,7 +355,7 @@ TEST_F(Settings, SaveKeepsEveryUnknownLineAndReadsBackTheSame) {
   EXPECT_NE(text.find("WinPos=3 -1 -1 -8 -8 31 41 831 641\r\n"), std::string::npos);
   EXPECT_EQ(text.find("\nUse=1"), std::string::npos);  // no line of its own
 
-  LoadSettings();
+  LoadAndPlace();
   EXPECT_EQ(DekiHabaRitu, 40);
   EXPECT_EQ(AshiFlag, 2);
   EXPECT_EQ(SonkiriRitu, -7);
@@ -363,9 +366,9 @@ TEST_F(Settings, SaveKeepsEveryUnknownLineAndReadsBackTheSame) {
 
 TEST_F(Settings, FailedPlacementReadKeepsTheRecord) {
   Write("[General]\nWinPos=1 -1 -1 -1 -1 30 40 830 640\n");
-  LoadSettings();
+  LoadAndPlace();
   g_read_ok = false;
-  SaveSettings();
+  RecordAndSave();
   EXPECT_NE(History().find("画面配置位置取得失敗"), std::string::npos);
   EXPECT_NE(Saved().find("WinPos=1 -1 -1 -1 -1 30 40 830 640\r\n"), std::string::npos);
 }
@@ -385,7 +388,7 @@ TEST_F(Settings, ExtremeNumbersLandInsideEveryRange) {
       text += "\n";
     }
     Write(text);
-    LoadSettings();
+    LoadAndPlace();
     for (const SettingRow& row : SettingRows()) {
       if (row.form != SETTING_INTS) continue;
       int v[SETTING_MAX_NUMBERS] = {};
@@ -400,10 +403,10 @@ TEST_F(Settings, ExtremeNumbersLandInsideEveryRange) {
     EXPECT_LE(SonkiriRitu, 0);
     EXPECT_GT(WinPos.right, WinPos.left);
 
-    SaveSettings();
+    RecordAndSave();
     const std::string saved = Saved();
-    LoadSettings();
-    SaveSettings();
+    LoadAndPlace();
+    RecordAndSave();
     EXPECT_EQ(Saved(), saved) << extreme;
   }
 }
@@ -438,7 +441,7 @@ TEST(SettingsTable, RowsAreConsistent) {
 // The reset, the load and the save run from the same rows: a value stored through a row
 // is written, and after a reset reads back through the same row.
 TEST_F(Settings, EveryNumberSurvivesSaveAndLoad) {
-  LoadSettings();
+  LoadAndPlace();
   std::vector<std::vector<int>> want;
   for (const SettingRow& row : SettingRows()) {
     std::vector<int> v(SETTING_MAX_NUMBERS, 0);
@@ -455,9 +458,9 @@ TEST_F(Settings, EveryNumberSurvivesSaveAndLoad) {
     if (row.form == SETTING_INTS) SettingGetNumbers(row, got.data());
     want.push_back(got);
   }
-  SaveSettings();
+  RecordAndSave();
   ResetAllSettings();
-  LoadSettings();
+  LoadAndPlace();
   size_t n = 0;
   for (const SettingRow& row : SettingRows()) {
     std::vector<int> got(SETTING_MAX_NUMBERS, 0);
@@ -482,8 +485,8 @@ TEST_F(Settings, FullSaveMatchesGoldenFile) {
   for (const Case& c : {Case{nullptr, "default_saved.ini"}, Case{"sample_in.ini", "sample_saved.ini"}}) {
     std::filesystem::remove(dir.File("mirelo.ini"));
     if (c.input) Write(ReadFileBytes(fixtures + c.input));
-    LoadSettings();
-    SaveSettings();
+    LoadAndPlace();
+    RecordAndSave();
     std::string saved = Saved();
     const size_t at = saved.find(PROGRAM_VERSION);
     ASSERT_NE(at, std::string::npos) << c.golden;
@@ -502,7 +505,7 @@ TEST_F(Settings, NetworkKeysReachTheTransport) {
   Write("[Proxy]\r\nUse=1\r\nUrl=proxy.lan\r\nPort=3128\r\n"
         "[Https]\r\nCAFile=/tmp/ca.pem\r\nConnectTo=portal.test=127.0.0.1:8443; chart.test=127.0.0.1:9443\r\n"
         "[WebSource]\r\nPortal=https://portal.test/\r\nChartApi=ftp://chart.test\r\n");
-  LoadSettings();
+  LoadAndPlace();
   const NetConfig& c = CurrentNetConfig();
   EXPECT_EQ(c.proxy_use, 1);
   EXPECT_EQ(c.proxy_host, "proxy.lan");
@@ -516,10 +519,10 @@ TEST_F(Settings, NetworkKeysReachTheTransport) {
   EXPECT_NE(History().find("ChartApi=ftp://chart.test"), std::string::npos);
 
   Write("[Https]\r\nConnectTo=portal.test:443\r\n");
-  LoadSettings();
+  LoadAndPlace();
   EXPECT_TRUE(CurrentNetConfig().connect_to.empty());
   EXPECT_NE(History().find("ConnectTo=portal.test:443"), std::string::npos);
-  SaveSettings();
+  RecordAndSave();
   EXPECT_NE(Saved().find("[WebSource]\r\nPortal=https://finance.yahoo.co.jp\r\n"), std::string::npos);
 }
 

@@ -12,11 +12,11 @@
 #include "platform/command_dispatch.h"
 #include "platform/command_ids.h"
 #include "shell/update_command.h"
+#include "shell/update_port.h"
 #include "support/db_fixture.h"
 #include "support/program_state.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
-#include "platform/hooks.h"
 
 namespace {
 
@@ -24,30 +24,32 @@ int g_dialog_result;
 std::string g_merged;
 int g_merges, g_unattended;
 
+int Merge(const std::string& path, bool unattended) {
+  ++g_merges;
+  g_merged = path;
+  g_unattended = unattended;
+  return 1;
+}
+
+// The feature as command 40082 runs it, with the test's merge in place of the database's.
+void TodayFeature() { TodayDownloadCommand(UpdateDialogPort.today_download, Merge); }
+
 class TodayCommand : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetProgramState();
     ClearCommands();
-    TodayDownloadFeature = nullptr;
     RegisterUpdateCommands();
     g_merges = 0;
     g_unattended = -1;
     g_merged.clear();
-    TodayDownloadDialog = [] {
+    UpdateDialogPort.today_download = [] {
       std::strcpy(WebDayFileName, "data/y261210.txt");
       return g_dialog_result;
     };
-    MergeDayFileHook = [](const char* path, bool unattended) {
-      ++g_merges;
-      g_merged = path;
-      g_unattended = unattended;
-      return 1;
-    };
   }
   void TearDown() override {
-    TodayDownloadDialog = nullptr;
-    MergeDayFileHook = nullptr;
+    UnregisterUpdateFeatures();
     fTimedDownload = 0;
     ClearCommands();
     ResetProgramState();
@@ -60,15 +62,15 @@ TEST_F(TodayCommand, MergesOnlyAfterADayFileWasWritten) {
   ScriptedHost host;
   ASSERT_TRUE(VURN_file_in(-1, 0));
   g_dialog_result = 0;
-  OnCommand(IDM_TODAY_DOWNLOAD);
+  RunUpdateCommand(TodayFeature, true);
   EXPECT_EQ(g_merges, 0);
   g_dialog_result = 1;
-  OnCommand(IDM_TODAY_DOWNLOAD);
+  RunUpdateCommand(TodayFeature, true);
   EXPECT_EQ(g_merges, 1);
   EXPECT_EQ(g_merged, "data/y261210.txt");
   EXPECT_EQ(g_unattended, 0);
   fTimedDownload = 1;
-  OnCommand(IDM_TODAY_DOWNLOAD);
+  RunUpdateCommand(TodayFeature, true);
   EXPECT_EQ(g_unattended, 1);
   EXPECT_EQ(fBusy, 0);
 }

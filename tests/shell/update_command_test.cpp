@@ -6,7 +6,7 @@
 #include "db/database_file.h"
 #include "platform/command_dispatch.h"
 #include "platform/command_ids.h"
-#include "platform/hooks.h"
+#include "net/download_settings.h"
 #include "support/db_fixture.h"
 #include "support/program_state.h"
 #include "support/scripted_host.h"
@@ -17,6 +17,11 @@ namespace {
 int g_feature_runs;
 int g_busy_seen;
 
+void Feature() {
+  ++g_feature_runs;
+  g_busy_seen = fBusy;
+}
+
 class UpdateCommand : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -25,14 +30,11 @@ class UpdateCommand : public ::testing::Test {
     RegisterUpdateCommands();
     g_feature_runs = 0;
     g_busy_seen = 0;
-    DayFileUpdateFeature = [] {
-      ++g_feature_runs;
-      g_busy_seen = fBusy;
-    };
   }
   void TearDown() override {
-    DayFileUpdateFeature = nullptr;
-    AccessWarningHook = nullptr;
+    UnregisterUpdateFeatures();
+    nHttpCount = 0;
+    LatestTime = 0;
     ClearCommands();
     ResetProgramState();
   }
@@ -42,7 +44,7 @@ class UpdateCommand : public ::testing::Test {
 TEST_F(UpdateCommand, RefusedInTheSampleModeWithFBusyClear) {
   ScriptedHost host;
   fSampleDB = 1;
-  OnCommand(IDM_DAYFILE_UPDATE);
+  EXPECT_FALSE(RunUpdateCommand(Feature, true));
   EXPECT_EQ(g_feature_runs, 0);
   ASSERT_EQ(host.boxes.size(), 1u);
   EXPECT_EQ(host.boxes[0].caption, "警告");
@@ -54,7 +56,7 @@ TEST_F(UpdateCommand, RunsBusyThenReloadsRepaintsAndScrollsToTheEnd) {
   ScriptedHost host;
   ASSERT_TRUE(VURN_file_in(-1, 0));
   int repaints = ChartRepaintRequests();
-  OnCommand(IDM_DAYFILE_UPDATE);
+  EXPECT_TRUE(RunUpdateCommand(Feature, true));
   EXPECT_EQ(g_feature_runs, 1);
   EXPECT_EQ(g_busy_seen, 1);
   EXPECT_EQ(fBusy, 0);
@@ -65,16 +67,16 @@ TEST_F(UpdateCommand, RunsBusyThenReloadsRepaintsAndScrollsToTheEnd) {
 
 TEST_F(UpdateCommand, DecliningTheAccessWarningLeavesFBusyClear) {
   ScriptedHost host;
-  static int busy_during_warning;
-  busy_during_warning = -1;
-  AccessWarningHook = [](int) {
-    busy_during_warning = fBusy;
-    return false;
-  };
-  OnCommand(IDM_TODAY_DOWNLOAD);
+  // The portal rests (a hundred and one requests just now): the warning is asked and declined.
+  nHttpCount = 101;
+  LatestTime = host.now;
+  int busy_during_warning = -1;
+  host.on_box = [&](const ShownBox&) { busy_during_warning = fBusy; };
+  host.Answer(IDNO);
+  OnCommand(IDM_BACKFILL);
   EXPECT_EQ(busy_during_warning, 0);
   EXPECT_EQ(fBusy, 0);
-  EXPECT_TRUE(host.boxes.empty());
+  EXPECT_EQ(host.boxes.size(), 1u);
 }
 
 }  // namespace

@@ -25,7 +25,7 @@
 #include "export_convert.h"
 #include "folder_source.h"
 #include "platform/codepage.h"
-#include "platform/hooks.h"
+#include "db/database_lock.h"
 #include "platform/stop_signal.h"
 #include "platform/host.h"
 #include "platform/qt/qt_translations.h"
@@ -133,7 +133,7 @@ int main(int argc, char** argv) {
 
   // A stop signal is heard between stocks and before the rename; the old vurn.hy3 stays.
   CatchStopSignals();
-  LockWaitHook = SayLockWait;
+  DatabaseLockWaiting.Add(SayLockWait);
   FolderSource source;
   std::string reason;
   if (headless) {

@@ -37,7 +37,6 @@
 #include "sources_command.h"
 #include "net/today_download.h"
 #include "platform/codepage.h"
-#include "platform/hooks.h"
 #include "platform/stop_signal.h"
 #include "platform/working_folder.h"
 #include "shell/today_command.h"
@@ -326,7 +325,7 @@ int main(int argc, char** argv) {
   if (writes) {
     CatchStopSignals();
     SetLockWaitSeconds(wait);
-    LockWaitHook = SayLockWait;
+    DatabaseLockWaiting.Add(SayLockWait);
   }
   const int code = RunCommand(command, folder, db, tag, file_given, argc, argv, i);
   if (writes && StopSignal()) return SayStopped(StopSignal(), code);

@@ -91,9 +91,7 @@ SourceResult QuotePage(const std::string& symbol) {
 // A history page (the portal's price history, the other site's daily bars), read by the
 // back-fill's row reader into the staging record.
 SourceResult HistoryPage(const std::string& url, int format) {
-  fNoAccessCount = 1;  // see sources_command.h
-  const int opened = DBmakeOpenURL(url.c_str());
-  fNoAccessCount = 0;
+  const int opened = DBmakeOpenURL(url.c_str(), false);  // not counted: see sources_command.h
   if (!opened) return NoAnswer() ? Unanswered() : ErrorPage();
   SourceResult r;
   r.answered = true;

@@ -29,7 +29,6 @@
 #include "platform/command_dispatch.h"
 #include "platform/command_ids.h"
 #include "platform/diagnostics.h"
-#include "platform/hooks.h"
 #include "platform/host.h"
 #include "platform/qt/qt_codepage.h"
 
@@ -71,7 +70,12 @@ CsvViewDialog::CsvViewDialog(QWidget* owner) : QDialog(owner) {
   row->addWidget(exp);
   row->addWidget(close);
   v->addLayout(row);
-  connect(exp, &QPushButton::clicked, this, [] { ExportCsv(DispNum); });
+  connect(exp, &QPushButton::clicked, this, [] {
+    ExportCsv(DispNum, [] {
+      CsvDateSetDialog dialog(g_owner);
+      dialog.exec();
+    });
+  });
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
   // The shown stock's days, appended in blocks of 64 lines, the newest day in view.
@@ -133,7 +137,8 @@ void CsvDateSetDialog::accept() {
   QDialog::accept();
 }
 
-DeletionDialog::DeletionDialog(QWidget* owner) : QDialog(owner) {
+DeletionDialog::DeletionDialog(QWidget* owner, std::function<void()> backfill)
+    : QDialog(owner), backfill_(std::move(backfill)) {
   setObjectName(u"DBDELETE"_qs);
   setWindowTitle(u"株価データの削除"_qs);
   auto* v = new QVBoxLayout(this);
@@ -244,7 +249,7 @@ void DeletionDialog::OnDelete() {
   if (!DeletePrices(kind, date_num, stock)) return;
   HostMessageBox("株価データを削除しました。\n\n補充を行ってください。", "確認", MB_OK | MB_ICONINFORMATION);
   if (kind == DELETE_ONE_DAY_ALL_STOCKS && date_num == LastDate) HostPostCommand(IDM_TODAY_DOWNLOAD);
-  else if (BackfillFeature) BackfillFeature();
+  else if (backfill_) backfill_();
   LoadHiashi(DispNum);
   ResetAshiCache();
   RequestChartRepaint();
@@ -257,12 +262,9 @@ void InstallMaintenanceDialogs(QWidget* owner) {
     CsvViewDialog dialog(g_owner);
     dialog.exec();
   });
-  DeletionFeature = [] {
-    DeletionDialog dialog(g_owner);
-    dialog.exec();
-  };
-  CsvDateRangeDialog = [] {
-    CsvDateSetDialog dialog(g_owner);
-    dialog.exec();
-  };
+}
+
+void ShowDeletionDialog(QWidget* owner, std::function<void()> backfill) {
+  DeletionDialog dialog(owner, std::move(backfill));
+  dialog.exec();
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 
 class QComboBox;
 class QLineEdit;
@@ -43,7 +44,8 @@ class CsvDateSetDialog final : public QDialog {
 
 class DeletionDialog final : public QDialog {
  public:
-  explicit DeletionDialog(QWidget* owner);
+  // backfill: the back-fill command, offered after a deletion (empty: none).
+  explicit DeletionDialog(QWidget* owner, std::function<void()> backfill = {});
   QComboBox* Kind() const { return kind_; }
   QListWidget* Dates() const { return dates_; }
   QListWidget* Stocks() const { return stocks_; }
@@ -60,8 +62,12 @@ class DeletionDialog final : public QDialog {
   QListWidget* dates_;
   QListWidget* stocks_;
   QPlainTextEdit* prices_;
+  std::function<void()> backfill_;
 };
 
-// Makes 40105 open the four-price list, installs the deletion dialog as the feature of 40134
-// and the range dialog of the export, all over owner.
+// Makes 40105 open the four-price list over owner; its export opens the range dialog over owner.
 void InstallMaintenanceDialogs(QWidget* owner);
+// Opens the deletion dialog modally over owner (the feature of 40134, run inside the common
+// steps of the update commands); backfill is the back-fill command it may run after a
+// deletion.
+void ShowDeletionDialog(QWidget* owner, std::function<void()> backfill);

@@ -8,17 +8,17 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QPointer>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
 #include "db/price_model.h"
 #include "net/backfill.h"
 #include "net/download_settings.h"
+#include "net/ui/count_down_dialog.h"
 #include "net/ui/download_dialog.h"
-#include "platform/hooks.h"
 #include "platform/host.h"
 #include "platform/qt/qt_codepage.h"
 
@@ -81,7 +81,11 @@ class BackfillWindow final : public ProgressDownloadDialog {
     const int scope = shown_->isChecked() ? MILLER_SHOWN_STOCK
                       : favourites_->isChecked() ? MILLER_FAVOURITES
                                                  : MILLER_ALL_STOCKS;
-    RunAndClose([this, scope] { return RunBackfill(this, scope, choice_->currentIndex()); });
+    // A rest of the portal counts down over the dialog's owner.
+    CountDownDialogFn count_down = [owner = QPointer<QWidget>(parentWidget())](int mode) {
+      return ShowCountDownDialog(owner, mode);
+    };
+    RunAndClose([this, scope, count_down] { return RunBackfill(this, scope, choice_->currentIndex(), count_down); });
   }
 
   QRadioButton *shown_, *all_;
@@ -90,16 +94,9 @@ class BackfillWindow final : public ProgressDownloadDialog {
   QLabel* guide_;
 };
 
-QPointer<QWidget> g_owner;
-
 }  // namespace
 
 int ShowBackfillDialog(QWidget* owner) {
   BackfillWindow dialog(owner);
   return dialog.exec();
-}
-
-void InstallBackfillDialog(QWidget* owner) {
-  g_owner = owner;
-  BackfillDialog = [] { return ShowBackfillDialog(g_owner); };
 }

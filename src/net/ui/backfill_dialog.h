@@ -16,5 +16,3 @@ constexpr int IDC_MILLER_REMAINING = 1055;
 
 // Opens the dialog modally over owner and returns its result.
 int ShowBackfillDialog(QWidget* owner);
-// Makes command 40104 open the dialog over owner (BackfillDialog).
-void InstallBackfillDialog(QWidget* owner);

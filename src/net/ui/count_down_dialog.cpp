@@ -2,7 +2,6 @@
 
 #include <QDialog>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -10,7 +9,6 @@
 #include <string>
 
 #include "net/timed_download.h"
-#include "platform/hooks.h"
 #include "platform/host.h"
 #include "platform/qt/qt_codepage.h"
 
@@ -58,16 +56,9 @@ class CountDownWindow final : public QDialog {
   QTimer timer_;
 };
 
-QPointer<QWidget> g_owner;
-
 }  // namespace
 
 int ShowCountDownDialog(QWidget* owner, int mode) {
   CountDownWindow dialog(owner, mode);
   return dialog.exec();
-}
-
-void InstallCountDownDialog(QWidget* owner) {
-  g_owner = owner;
-  CountDownDialog = [](int mode) { return ShowCountDownDialog(g_owner, mode); };
 }

@@ -10,5 +10,3 @@ constexpr int IDC_COUNT_DOWN_TIME = 1432;
 
 // Opens the dialog modally over owner: 1 when the count ran out, 0 when interrupted.
 int ShowCountDownDialog(QWidget* owner, int mode);
-// Makes the countdown open this dialog over owner (CountDownDialog).
-void InstallCountDownDialog(QWidget* owner);

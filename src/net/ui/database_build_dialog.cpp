@@ -1,13 +1,11 @@
 #include "net/ui/database_build_dialog.h"
 
-#include <QPointer>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "net/backfill.h"
 #include "net/database_build.h"
 #include "net/ui/download_dialog.h"
-#include "platform/hooks.h"
 
 namespace {
 
@@ -63,16 +61,9 @@ class DbMakeWindow final : public ProgressDownloadDialog {
   QLabel* text_;
 };
 
-QPointer<QWidget> g_owner;
-
 }  // namespace
 
 int ShowDbMakeDialog(QWidget* owner) {
   DbMakeWindow dialog(owner);
   return dialog.exec();
-}
-
-void InstallDbMakeDialog(QWidget* owner) {
-  g_owner = owner;
-  DbMakeDialog = [] { return ShowDbMakeDialog(g_owner); };
 }

@@ -13,5 +13,3 @@ constexpr int IDC_DBMAKE_REMAINING = 1055;
 
 // Opens the dialog modally over owner and returns its result.
 int ShowDbMakeDialog(QWidget* owner);
-// Makes command 40133 open the dialog over owner (DbMakeDialog).
-void InstallDbMakeDialog(QWidget* owner);

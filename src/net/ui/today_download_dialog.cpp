@@ -7,7 +7,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -84,16 +83,9 @@ class TodayDialog final : public ProgressDownloadDialog {
   QLabel *date_, *explain_;
 };
 
-QPointer<QWidget> g_owner;
-
 }  // namespace
 
 int ShowTodayDownloadDialog(QWidget* owner) {
   TodayDialog dialog(owner);
   return dialog.exec();
-}
-
-void InstallTodayDownloadDialog(QWidget* owner) {
-  g_owner = owner;
-  TodayDownloadDialog = [] { return ShowTodayDownloadDialog(g_owner); };
 }

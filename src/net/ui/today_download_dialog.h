@@ -15,5 +15,3 @@ constexpr int IDC_WEB_EXPLAIN = 1105;
 
 // Opens the dialog modally over owner and returns its result.
 int ShowTodayDownloadDialog(QWidget* owner);
-// Makes command 40082 open the dialog over owner (TodayDownloadDialog).
-void InstallTodayDownloadDialog(QWidget* owner);

@@ -30,13 +30,10 @@
 #include "db/ui/maintenance_dialogs.h"
 #include "lists/ui/screening_window.h"
 #include "lists/ui/user_list_windows.h"
-#include "net/ui/backfill_dialog.h"
-#include "net/ui/database_build_dialog.h"
 #include "net/ui/company_download_dialog.h"
+#include "net/timed_download.h"
 #include "net/ui/count_down_dialog.h"
-#include "net/ui/today_download_dialog.h"
 #include "net/ui/yutai_window.h"
-#include "platform/hooks.h"
 #include "platform/qt/command_menus.h"
 #include "platform/qt/qt_codepage.h"
 #include "platform/qt/win_placement_qt.h"
@@ -61,6 +58,7 @@
 #include "shell/ui/main_window_count.h"
 #include "shell/ui/prt_window.h"
 #include "shell/ui/settings_sheet.h"
+#include "shell/ui/update_dialogs.h"
 
 namespace {
 
@@ -123,10 +121,7 @@ MainWindow::MainWindow() {
   BuildToolBar();
   RegisterShellCommands();
   RegisterUpdateCommands();
-  InstallTodayDownloadDialog(this);
-  InstallBackfillDialog(this);
-  InstallDbMakeDialog(this);
-  InstallCountDownDialog(this);
+  InstallUpdateDialogs(this);
   InstallMaintenanceDialogs(this);
   RegisterWindowCommands();
   SetChartWidget(CreateChartArea(this));
@@ -150,11 +145,9 @@ MainWindow::MainWindow() {
   });
   // Accelerators come first, whichever window has the keyboard focus.
   qApp->installEventFilter(this);
-  // The settings load places the window, the save reads its placement back.
-  MainPlacementApply = [](const WinPlacement& p) { return ApplyWindowPlacement(g_main, p); };
-  MainPlacementRead = [](WinPlacement& p) { return ReadWindowPlacement(g_main, p); };
-  CountMainWindowsHook = CountMainWindows;
   MainOnCreate();
+  // The settings are loaded: the window takes its placement.
+  ApplyMainWindowPlacement([this](const WinPlacement& p) { return ApplyWindowPlacement(this, p); });
   RefreshCommandStates();
   minute_timer_ = startTimer(60000);
 }
@@ -163,7 +156,8 @@ void MainWindow::timerEvent(QTimerEvent* e) {
   if (e->timerId() != minute_timer_) return QMainWindow::timerEvent(e);
   // An instance started beside a running one takes over the hand-off once that one ended.
   RetryListening();
-  MainOnMinuteTimer();
+  MainOnMinuteTimer({.main_windows = CountMainWindows,
+                     .count_down = [this](int mode) { return ShowCountDownDialog(this, mode); }});
 }
 
 MainWindow::~MainWindow() {
@@ -175,9 +169,6 @@ MainWindow::~MainWindow() {
   FavouriteWheel = nullptr;
   AlertLevelsOf = nullptr;
   UnregisterUpdateFeatures();
-  MainPlacementApply = nullptr;
-  MainPlacementRead = nullptr;
-  CountMainWindowsHook = nullptr;
   if (g_main == this) g_main = nullptr;
 }
 
@@ -329,6 +320,7 @@ void MainWindow::closeEvent(QCloseEvent* e) {
     minute_timer_ = 0;
     // The cross window outlives the settings save: its position is taken now.
     if (CrossWindow* cross = TheCrossWindow()) ReadWindowPlacement(cross, CrossWinPos);
+    if (!fNoSaveAtEnd) RecordMainWindowPlacement([this](WinPlacement& p) { return ReadWindowPlacement(this, p); });
     MainOnDestroy();
     if (OpenPrtWindow()) delete OpenPrtWindow();
   }

@@ -16,7 +16,6 @@
 #include "db/price_deletion.h"
 #include "db/record_io.h"
 #include "platform/command_dispatch.h"
-#include "platform/hooks.h"
 #include "platform/qt/qt_codepage.h"
 #include "support/db_fixture.h"
 #include "support/program_state.h"

@@ -19,9 +19,10 @@
 #include "platform/command_ids.h"
 #include "shell/command_line.h"
 #include "platform/diagnostics.h"
-#include "platform/hooks.h"
 #include "shell/shell_state.h"
+#include "shell/update_port.h"
 #include "shell/ui/instance_handoff.h"
+#include "shell/ui/main_window_count.h"
 #include "shell/ui/prt_window.h"
 #include "shell/ui/vurn_app.h"
 #include "db/database_upgrade.h"
@@ -60,28 +61,28 @@ TEST(MainWindow, TitleSizeAndDiagnosticWindowByKey) {
 }
 
 // The timed download asks how many main windows are open: the window counts itself and
-// every other top-level "MIRELO" titled "Kivora", and takes the question back when it goes.
-TEST(MainWindow, CountsMainWindowsAndTakesItsHooksAwayWithIt) {
+// every other top-level "MIRELO" titled "Kivora". The update commands' dialogs go with it.
+TEST(MainWindow, CountsMainWindowsAndTakesItsDialogsAwayWithIt) {
   TempDir dir;
   WriteFixtureDatabase(3, 10);
   ScriptedHost host;
   {
     MainWindow w;
-    EXPECT_NE(BackfillDialog, nullptr);
-    EXPECT_NE(BackfillFeature, nullptr);
-    ASSERT_NE(CountMainWindowsHook, nullptr);
-    EXPECT_EQ(CountMainWindowsHook(), 1);
+    EXPECT_NE(UpdateDialogPort.backfill, nullptr);
+    EXPECT_TRUE(CommandEnabled(IDM_BACKFILL));
+    EXPECT_TRUE(CommandEnabled(IDM_DELETE_PRICES));
+    EXPECT_EQ(CountMainWindows(), 1);
     QWidget other;
     other.setObjectName(u"MIRELO"_qs);
-    EXPECT_EQ(CountMainWindowsHook(), 1);  // no title
+    EXPECT_EQ(CountMainWindows(), 1);  // no title
     other.setWindowTitle(u"Kivora"_qs);
-    EXPECT_EQ(CountMainWindowsHook(), 2);
+    EXPECT_EQ(CountMainWindows(), 2);
   }
-  EXPECT_EQ(CountMainWindowsHook, nullptr);
   // The dialogs and update features go with the window: nothing opens ownerless later.
-  EXPECT_EQ(BackfillDialog, nullptr);
-  EXPECT_EQ(BackfillFeature, nullptr);
-  EXPECT_EQ(DeletionFeature, nullptr);
+  EXPECT_EQ(UpdateDialogPort.backfill, nullptr);
+  EXPECT_EQ(UpdateDialogPort.deletion, nullptr);
+  EXPECT_FALSE(CommandEnabled(IDM_BACKFILL));
+  EXPECT_FALSE(CommandEnabled(IDM_DELETE_PRICES));
 }
 
 // Typed keys go through the window's own key handling: a blank is Space (next stock), a

@@ -1,0 +1,3 @@
+#include "shell/update_port.h"
+
+UpdateDialogs UpdateDialogPort;
