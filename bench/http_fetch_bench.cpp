@@ -1,7 +1,8 @@
-// Fetching small pages from the loopback HTTPS server: the own client (a fresh connection
-// and handshake per page) and the internet library (one handle, connections reused),
-// in requests per second, beside a plain TCP request and response over loopback with a
-// new connection each time (no TLS), measured in the same run.
+// Fetching small pages from the loopback HTTPS server: the own client outside a download run
+// (a fresh connection and handshake per page) and inside one (the connection kept), and the
+// internet library (one handle, connections reused), in requests per second, beside a plain
+// TCP request and response over loopback with a new connection each time (no TLS),
+// measured in the same run.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
@@ -122,6 +123,19 @@ void BM_OwnHttpsClient(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// Within a download run: the run's handle keeps the own client's connection open.
+void BM_OwnHttpsClientInARun(benchmark::State& state) {
+  Server();
+  CurrentNetConfig().wininet = 0;
+  long start = 0;
+  hInternet = OpenInternet(&start);
+  for (auto _ : state)
+    if (GetHttpFile("https://portal.test/page") != 1) state.SkipWithError("fetch failed");
+  CloseInternet(hInternet);
+  hInternet = nullptr;
+  state.SetItemsProcessed(state.iterations());
+}
+
 void BM_InternetLibrary(benchmark::State& state) {
   Server();
   CurrentNetConfig().wininet = 1;
@@ -137,6 +151,7 @@ void BM_InternetLibrary(benchmark::State& state) {
 
 BENCHMARK(BM_PlainTcpBaseline)->Iterations(kPages)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OwnHttpsClient)->Iterations(kPages)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OwnHttpsClientInARun)->Iterations(kPages)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_InternetLibrary)->Iterations(kPages)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

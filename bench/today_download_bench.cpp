@@ -1,6 +1,7 @@
 // Today's download: reading a 200 KB chart JSON document and a quote page beside a memcpy
 // of the same bytes, and the whole run over 4000 stocks on the loopback HTTPS server
-// (requests, parsing, day file) through both transports, beside plain fetches of the same
+// (requests, parsing, day file) through both transports (the own client, the default, and
+// the internet library of "WinInet=1", the baseline), beside plain fetches of the same
 // documents measured in the same run.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -173,9 +174,9 @@ void RunDownload(benchmark::State& state, int wininet) {
   (void)l;
 }
 void BM_TodayDownload4000_OwnClient(benchmark::State& state) { RunDownload(state, 0); }
-void BM_TodayDownload4000_KeepAlive(benchmark::State& state) { RunDownload(state, 1); }
+void BM_TodayDownload4000_Library(benchmark::State& state) { RunDownload(state, 1); }
 BENCHMARK(BM_TodayDownload4000_OwnClient)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TodayDownload4000_KeepAlive)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TodayDownload4000_Library)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The baseline: the same chart documents fetched one after another, nothing parsed.
 void RunFetches(benchmark::State& state, int wininet) {
@@ -191,8 +192,8 @@ void RunFetches(benchmark::State& state, int wininet) {
   state.counters["fetches"] = static_cast<double>(l.chart_paths.size());
 }
 void BM_PlainFetches_OwnClient(benchmark::State& state) { RunFetches(state, 0); }
-void BM_PlainFetches_KeepAlive(benchmark::State& state) { RunFetches(state, 1); }
+void BM_PlainFetches_Library(benchmark::State& state) { RunFetches(state, 1); }
 BENCHMARK(BM_PlainFetches_OwnClient)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainFetches_KeepAlive)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainFetches_Library)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <curl/curl.h>
 #include <fcntl.h>
 #include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
@@ -464,6 +466,10 @@ int client_socket_with_timeout(const char* host, const char* service, int timeou
     return fail(fd);
   }
   SetNonBlocking(fd, false);
+  // A request goes out whole at once, without waiting for the acknowledgement of the
+  // handshake's last message.
+  const int one = 1;
+  setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
   freeaddrinfo(res);
   return fd;
 }
