@@ -123,22 +123,10 @@ void BM_OwnHttpsClient(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
-// Within a download run: the run's handle keeps the own client's connection open.
-void BM_OwnHttpsClientInARun(benchmark::State& state) {
+// Within a download run, whose handle also keeps the own client's connection open.
+void FetchInARun(benchmark::State& state, int wininet) {
   Server();
-  CurrentNetConfig().wininet = 0;
-  long start = 0;
-  hInternet = OpenInternet(&start);
-  for (auto _ : state)
-    if (GetHttpFile("https://portal.test/page") != 1) state.SkipWithError("fetch failed");
-  CloseInternet(hInternet);
-  hInternet = nullptr;
-  state.SetItemsProcessed(state.iterations());
-}
-
-void BM_InternetLibrary(benchmark::State& state) {
-  Server();
-  CurrentNetConfig().wininet = 1;
+  CurrentNetConfig().wininet = wininet;
   long start = 0;
   hInternet = OpenInternet(&start);
   for (auto _ : state)
@@ -148,6 +136,8 @@ void BM_InternetLibrary(benchmark::State& state) {
   CurrentNetConfig().wininet = 0;
   state.SetItemsProcessed(state.iterations());
 }
+void BM_OwnHttpsClientInARun(benchmark::State& state) { FetchInARun(state, 0); }
+void BM_InternetLibrary(benchmark::State& state) { FetchInARun(state, 1); }
 
 BENCHMARK(BM_PlainTcpBaseline)->Iterations(kPages)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OwnHttpsClient)->Iterations(kPages)->UseRealTime()->Unit(benchmark::kMicrosecond);
