@@ -130,6 +130,7 @@ struct HostLink {
   SSL_SESSION* session = nullptr;  // the latest session the server offered, for reconnects
   SSL* ssl = nullptr;              // the open connection, nullptr when there is none
   int fd = -1;
+  SteadyClock::time_point last_used;  // the end of the connection's last answer
 };
 
 // What the open runs keep: the TLS context of the run and a link per host.
@@ -203,9 +204,11 @@ HostLink* LinkFor(const std::string& key) {
   return g_kept.links.back().get();
 }
 
-// A kept connection may carry the next request only while nothing is waiting on it: a
-// server that closed it has sent its close (or reset), and a server never speaks unasked.
+// A kept connection may carry the next request only while nothing is waiting on it (a
+// server that closed it has sent its close or reset, and a server never speaks unasked) and
+// it has not been idle for too long.
 bool IdleLinkUsable(const HostLink* link) {
+  if (SteadyClock::now() - link->last_used > std::chrono::milliseconds(CurrentNetConfig().kept_idle_ms)) return false;
   if (SSL_has_pending(link->ssl)) return false;
   pollfd p{link->fd, POLLIN, 0};
   return poll(&p, 1, 0) == 0;
@@ -286,6 +289,7 @@ int ReceiveResponse(HostLink* link, int timeout_ms, bool stale_ok, bool keep) {
       }
       if (r.extra > 0) PRT("bytes after the response: %d\n", r.extra);
       if (!keep || !r.keep_alive || r.extra > 0 || SSL_has_pending(link->ssl)) CloseLink(link, true);
+      link->last_used = SteadyClock::now();
       return r.stored;
     }
     if (err == SSL_ERROR_WANT_READ || err == SSL_ERROR_WANT_WRITE) {

@@ -66,16 +66,19 @@ TEST_F(HttpsKeepAliveTest, ARunKeepsOneConnectionPerHost) {
   EXPECT_EQ(server->resumed_handshakes(), 0);
 }
 
-// Servers that end connections their own way: after every answer ("Connection: close"), or
-// a kept one right after the answer, as when their idle time runs out. Each request still
-// gets its page, over a new connection that resumes the host's TLS session.
-TEST_F(HttpsKeepAliveTest, ServersThatCloseGetANewConnectionWithTheSessionResumed) {
-  for (bool close_when_idle : {false, true}) {
-    SCOPED_TRACE(close_when_idle ? "closed when idle" : "Connection: close");
+// Connections that end: after every answer ("Connection: close"), a kept one right after
+// the answer (as when a server's idle time runs out), or one kept too long unused by the
+// client itself. Each request still gets its page, over a new connection that resumes the
+// host's TLS session.
+TEST_F(HttpsKeepAliveTest, ClosedConnectionsAreReplacedWithTheSessionResumed) {
+  enum Closer { SERVER_SAYS_CLOSE, SERVER_CLOSES_WHEN_IDLE, CLIENT_IDLE_LIMIT };
+  for (Closer closer : {SERVER_SAYS_CLOSE, SERVER_CLOSES_WHEN_IDLE, CLIENT_IDLE_LIMIT}) {
+    SCOPED_TRACE(closer);
     SetUp();
     Options options;
-    options.keep_alive = close_when_idle;
-    options.close_when_idle = close_when_idle;
+    options.keep_alive = closer != SERVER_SAYS_CLOSE;
+    options.close_when_idle = closer == SERVER_CLOSES_WHEN_IDLE;
+    if (closer == CLIENT_IDLE_LIMIT) CurrentNetConfig().kept_idle_ms = -1;
     StartServer(options);
     ServePages();
     OpenSession();
