@@ -2,7 +2,8 @@
 // of the same bytes, and the whole run over 4000 stocks on the loopback HTTPS server
 // (requests, parsing, day file) through both transports (the own client, the default, and
 // the internet library of "WinInet=1", the baseline), beside plain fetches of the same
-// documents measured in the same run.
+// documents measured in the same run. (No user counters: the CSV report of run-all.sh takes
+// only one set of them for the whole program; a run that misses a stock fails instead.)
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -74,7 +75,6 @@ void BM_ChartJson200KB(benchmark::State& state) {
     benchmark::DoNotOptimize(n);
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(doc.size()));
-  state.counters["bytes"] = static_cast<double>(doc.size());
 }
 BENCHMARK(BM_ChartJson200KB);
 
@@ -168,9 +168,8 @@ void RunDownload(benchmark::State& state, int wininet) {
     ClearWebDayTable();
     const int r = RunTodayDownload(nullptr);
     if (r != 1) state.SkipWithError(TodayDownloadFailure());
+    else if (CountWebDayFilled() != kStocks) state.SkipWithError("not every stock was filled");
   }
-  state.counters["stocks"] = kStocks;
-  state.counters["filled"] = CountWebDayFilled();
   (void)l;
 }
 void BM_TodayDownload4000_OwnClient(benchmark::State& state) { RunDownload(state, 0); }
@@ -185,11 +184,12 @@ void RunFetches(benchmark::State& state, int wininet) {
   for (auto _ : state) {
     long start = 0;
     hInternet = OpenInternet(&start);
-    for (const std::string& path : l.chart_paths) GetHttpFile(("https://chart.test" + path).c_str());
+    int fetched = 0;
+    for (const std::string& path : l.chart_paths) fetched += GetHttpFile(("https://chart.test" + path).c_str());
     CloseInternet(hInternet);
     hInternet = nullptr;
+    if (fetched != static_cast<int>(l.chart_paths.size())) state.SkipWithError("a fetch failed");
   }
-  state.counters["fetches"] = static_cast<double>(l.chart_paths.size());
 }
 void BM_PlainFetches_OwnClient(benchmark::State& state) { RunFetches(state, 0); }
 void BM_PlainFetches_Library(benchmark::State& state) { RunFetches(state, 1); }
