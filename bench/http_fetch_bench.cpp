@@ -1,7 +1,8 @@
-// Fetching small pages from the loopback HTTPS server: the own client (a fresh connection
-// and handshake per page) and the internet library (one handle, connections reused),
-// in requests per second, beside a plain TCP request and response over loopback with a
-// new connection each time (no TLS), measured in the same run.
+// Fetching small pages from the loopback HTTPS server: the own client outside a download run
+// (a fresh connection and handshake per page) and inside one (the connection kept), and the
+// internet library (one handle, connections reused), in requests per second, beside a plain
+// TCP request and response over loopback with a new connection each time (no TLS),
+// measured in the same run.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
@@ -122,9 +123,10 @@ void BM_OwnHttpsClient(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
-void BM_InternetLibrary(benchmark::State& state) {
+// Within a download run, whose handle also keeps the own client's connection open.
+void FetchInARun(benchmark::State& state, int wininet) {
   Server();
-  CurrentNetConfig().wininet = 1;
+  CurrentNetConfig().wininet = wininet;
   long start = 0;
   hInternet = OpenInternet(&start);
   for (auto _ : state)
@@ -134,9 +136,12 @@ void BM_InternetLibrary(benchmark::State& state) {
   CurrentNetConfig().wininet = 0;
   state.SetItemsProcessed(state.iterations());
 }
+void BM_OwnHttpsClientInARun(benchmark::State& state) { FetchInARun(state, 0); }
+void BM_InternetLibrary(benchmark::State& state) { FetchInARun(state, 1); }
 
 BENCHMARK(BM_PlainTcpBaseline)->Iterations(kPages)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OwnHttpsClient)->Iterations(kPages)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OwnHttpsClientInARun)->Iterations(kPages)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_InternetLibrary)->Iterations(kPages)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

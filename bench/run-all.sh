@@ -74,9 +74,10 @@ indicators|BM_RciWindow/1000|BM_RciWindow/12|-|RCI window 1000
 indicators|BM_RciWindow/1877|BM_RciWindow/12|-|RCI window 1877
 week_month_bars|BM_BuildWeekMonthBarsTogether|BM_ReadRecords|x4|Weekly and monthly bars of 8192 stocks, one pass
 week_month_bars|BM_BuildWeekMonthBars|BM_ReadRecords|x4|The same, each series built on its own
-today_download|BM_TodayDownload4000_OwnClient|BM_TodayDownload4000_KeepAlive|10s|Today's download of 4000 stocks, default path
-today_download|BM_PlainFetches_OwnClient|BM_PlainFetches_KeepAlive|-|The same pages fetched, nothing parsed
-http_fetch|BM_OwnHttpsClient|BM_PlainTcpBaseline|-|One small page, own HTTPS client
+today_download|BM_TodayDownload4000_OwnClient|BM_TodayDownload4000_Library|10s|Today's download of 4000 stocks, default path
+today_download|BM_PlainFetches_OwnClient|BM_PlainFetches_Library|-|The same pages fetched, nothing parsed
+http_fetch|BM_OwnHttpsClient|BM_PlainTcpBaseline|-|One small page, own HTTPS client, a connection per page
+http_fetch|BM_OwnHttpsClientInARun|BM_PlainTcpBaseline|-|One small page, own HTTPS client, connection kept for the run
 http_fetch|BM_InternetLibrary|BM_PlainTcpBaseline|-|One small page, internet library
 screening|BM_RebuildAllScreeningData|BM_RawReadEveryRecord|-|Screening data rebuilt for every stock
 screening|BM_ScreeningRunEveryCondition|BM_CopyScreeningData|-|Screening run, every condition

@@ -1,7 +1,9 @@
 // Today's download: reading a 200 KB chart JSON document and a quote page beside a memcpy
 // of the same bytes, and the whole run over 4000 stocks on the loopback HTTPS server
-// (requests, parsing, day file) through both transports, beside plain fetches of the same
-// documents measured in the same run.
+// (requests, parsing, day file) through both transports (the own client, the default, and
+// the internet library of "WinInet=1", the baseline), beside plain fetches of the same
+// documents measured in the same run. (No user counters: the CSV report of run-all.sh takes
+// only one set of them for the whole program; a run that misses a stock fails instead.)
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -73,7 +75,6 @@ void BM_ChartJson200KB(benchmark::State& state) {
     benchmark::DoNotOptimize(n);
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(doc.size()));
-  state.counters["bytes"] = static_cast<double>(doc.size());
 }
 BENCHMARK(BM_ChartJson200KB);
 
@@ -167,15 +168,14 @@ void RunDownload(benchmark::State& state, int wininet) {
     ClearWebDayTable();
     const int r = RunTodayDownload(nullptr);
     if (r != 1) state.SkipWithError(TodayDownloadFailure());
+    else if (CountWebDayFilled() != kStocks) state.SkipWithError("not every stock was filled");
   }
-  state.counters["stocks"] = kStocks;
-  state.counters["filled"] = CountWebDayFilled();
   (void)l;
 }
 void BM_TodayDownload4000_OwnClient(benchmark::State& state) { RunDownload(state, 0); }
-void BM_TodayDownload4000_KeepAlive(benchmark::State& state) { RunDownload(state, 1); }
+void BM_TodayDownload4000_Library(benchmark::State& state) { RunDownload(state, 1); }
 BENCHMARK(BM_TodayDownload4000_OwnClient)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TodayDownload4000_KeepAlive)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TodayDownload4000_Library)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The baseline: the same chart documents fetched one after another, nothing parsed.
 void RunFetches(benchmark::State& state, int wininet) {
@@ -184,15 +184,16 @@ void RunFetches(benchmark::State& state, int wininet) {
   for (auto _ : state) {
     long start = 0;
     hInternet = OpenInternet(&start);
-    for (const std::string& path : l.chart_paths) GetHttpFile(("https://chart.test" + path).c_str());
+    int fetched = 0;
+    for (const std::string& path : l.chart_paths) fetched += GetHttpFile(("https://chart.test" + path).c_str());
     CloseInternet(hInternet);
     hInternet = nullptr;
+    if (fetched != static_cast<int>(l.chart_paths.size())) state.SkipWithError("a fetch failed");
   }
-  state.counters["fetches"] = static_cast<double>(l.chart_paths.size());
 }
 void BM_PlainFetches_OwnClient(benchmark::State& state) { RunFetches(state, 0); }
-void BM_PlainFetches_KeepAlive(benchmark::State& state) { RunFetches(state, 1); }
+void BM_PlainFetches_Library(benchmark::State& state) { RunFetches(state, 1); }
 BENCHMARK(BM_PlainFetches_OwnClient)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainFetches_KeepAlive)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainFetches_Library)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <curl/curl.h>
 #include <fcntl.h>
 #include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
@@ -16,9 +18,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "net/fetch_watch.h"
+#include "net/http_response.h"
 #include "net/net_config.h"
 #include "net/page_text.h"
 #include "net/trust_store.h"
@@ -30,7 +35,7 @@ namespace {
 using SteadyClock = std::chrono::steady_clock;
 
 int g_connect_steps_logged = 0;  // "SSL_connect() loop" lines of this run
-char g_chunk[1048576];           // one read of the receive loop
+constexpr int kReadMax = 1048575;  // most bytes one read takes
 
 // The end of the whole request in progress (HttpsGet sets it) and the last time the run
 // watching the fetch was asked.
@@ -117,100 +122,234 @@ int SslWrite(SSL* ssl, int fd, const char* data, int len, int timeout_ms) {
   }
 }
 
-int FailExchange(SSL* ssl) {
-  PRT("do SSL_clear()\n");
-  SSL_clear(ssl);
-  SSL_free(ssl);
-  HttpBuf[0] = '\0';  // what was received is discarded
-  return 0;
+// One host's connection and TLS session while a download run keeps them. The key is the
+// name the certificate is checked against with the address and port connected to, so a
+// session is only ever resumed with the server it was verified for.
+struct HostLink {
+  std::string key;
+  SSL_SESSION* session = nullptr;  // the latest session the server offered, for reconnects
+  SSL* ssl = nullptr;              // the open connection, nullptr when there is none
+  int fd = -1;
+  SteadyClock::time_point last_used;  // the end of the connection's last answer
+};
+
+// What the open runs keep: the TLS context of the run and a link per host.
+struct KeptLinks {
+  int runs = 0;
+  SSL_CTX* ctx = nullptr;
+  X509_STORE* store = nullptr;  // the trust store ctx verifies with
+  std::vector<std::unique_ptr<HostLink>> links;
+};
+KeptLinks g_kept;
+
+// Closes the link's connection; clean sends the close alert first (a connection in good
+// order, whose session stays resumable), otherwise it is just dropped.
+void CloseLink(HostLink* link, bool clean) {
+  if (!link->ssl) return;
+  if (clean) SSL_shutdown(link->ssl);
+  SSL_free(link->ssl);
+  close(link->fd);
+  link->ssl = nullptr;
+  link->fd = -1;
 }
 
-// Receives the whole response into HttpBuf. Succeeds only when the server ends the TLS
-// session cleanly; returns the bytes received, or 0.
-int send_recive_loop(SSL* ssl, int fd, int timeout_ms) {
-  int total = 0, reads = 0, want_reads = 0;
-  short wait_for = POLLIN;
-  for (;;) {
-    const int w = WaitSocket(fd, wait_for, timeout_ms);
-    if (w == 0) {
-      PRT("timeout send_recive_loop, all=%d,(%d/%d)\n", total, want_reads, reads);
-      return FailExchange(ssl);
-    }
-    if (w < 0) {
-      PRT("select error\n");
-      return FailExchange(ssl);
-    }
-    // Take everything the connection holds before waiting again.
-    for (;;) {
-      ERR_clear_error();
-      const int n = SSL_read(ssl, g_chunk, sizeof g_chunk - 1);
-      ++reads;
-      const int err = SSL_get_error(ssl, n);
-      if (err == SSL_ERROR_NONE) {
-        g_chunk[n] = '\0';
-        if (total + n >= HTTP_BUF_SIZE - 1) {
-          PRT("HTTP_BUF_SIZE over\n");
-          return FailExchange(ssl);
-        }
-        std::memcpy(HttpBuf + total, g_chunk, static_cast<size_t>(n) + 1);
-        total += n;
-        continue;
-      }
-      if (err == SSL_ERROR_WANT_READ) {
-        ++want_reads;
-        wait_for = POLLIN;
-        break;
-      }
-      if (err == SSL_ERROR_WANT_WRITE) {
-        wait_for = POLLOUT;
-        break;
-      }
-      if (err == SSL_ERROR_ZERO_RETURN) {
-        PRT("recv:EOF. all=%d,(%d/%d)\n", total, want_reads, reads);
-        SSL_shutdown(ssl);
-        SSL_free(ssl);
-        return total;
-      }
-      PRT("sslErr=%d\n", err);
-      return FailExchange(ssl);
-    }
+void ForgetSession(HostLink* link) {
+  if (link->session) SSL_SESSION_free(link->session);
+  link->session = nullptr;
+}
+
+// Every connection closed, every session forgotten, the context freed.
+void DropKeptLinks() {
+  for (auto& link : g_kept.links) {
+    CloseLink(link.get(), true);
+    ForgetSession(link.get());
   }
+  g_kept.links.clear();
+  if (g_kept.ctx) SSL_CTX_free(g_kept.ctx);
+  g_kept.ctx = nullptr;
+  g_kept.store = nullptr;
 }
 
-// The TLS exchange on a connected socket: -1 set-up failed, 0 receive failed, or the
-// bytes received.
-int TlsExchange(SSL_CTX* ctx, int fd, const std::string& host, const char* request, int len, int timeout_ms) {
+// The library hands over each session ticket of a verified connection: the newest is kept
+// for the next connection to the same host.
+int OnNewSession(SSL* ssl, SSL_SESSION* session) {
+  auto* link = static_cast<HostLink*>(SSL_get_app_data(ssl));
+  if (!link) return 0;
+  ForgetSession(link);
+  link->session = session;
+  return 1;  // the reference is ours now
+}
+
+// The context of the run, made on the first request. A change of the trusted certificates
+// starts afresh, so nothing verified under the old ones is resumed.
+SSL_CTX* RunContext() {
+  X509_STORE* store = SharedTrustStore();
+  if (g_kept.ctx && g_kept.store == store) return g_kept.ctx;
+  DropKeptLinks();
+  SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
+  if (!ctx) return nullptr;
+  UseSharedTrustStore(ctx);
+  SSL_CTX_set_session_cache_mode(ctx, SSL_SESS_CACHE_CLIENT | SSL_SESS_CACHE_NO_INTERNAL_STORE);
+  SSL_CTX_sess_set_new_cb(ctx, OnNewSession);
+  g_kept.ctx = ctx;
+  g_kept.store = store;
+  return ctx;
+}
+
+HostLink* LinkFor(const std::string& key) {
+  for (auto& link : g_kept.links)
+    if (link->key == key) return link.get();
+  g_kept.links.push_back(std::make_unique<HostLink>());
+  g_kept.links.back()->key = key;
+  return g_kept.links.back().get();
+}
+
+// A kept connection may carry the next request only while nothing is waiting on it (a
+// server that closed it has sent its close or reset, and a server never speaks unasked) and
+// it has not been idle for too long.
+bool IdleLinkUsable(const HostLink* link) {
+  if (SteadyClock::now() - link->last_used > std::chrono::milliseconds(CurrentNetConfig().kept_idle_ms)) return false;
+  if (SSL_has_pending(link->ssl)) return false;
+  pollfd p{link->fd, POLLIN, 0};
+  return poll(&p, 1, 0) == 0;
+}
+
+// Connects link to address:service and runs the handshake, resuming the host's session when
+// there is one. false (with the diagnostic lines) when that fails.
+bool OpenLink(HostLink* link, SSL_CTX* ctx, const std::string& name, const std::string& address,
+              const std::string& service, int timeout_ms) {
+  const int fd = client_socket_with_timeout(address.c_str(), service.c_str(), timeout_ms);
+  if (fd < 0) {
+    PRT("client_socket_with_timeout():error\n");
+    return false;
+  }
   SSL* ssl = SSL_new(ctx);
-  if (!ssl) {
-    PRT("SSL_new():error\n");
-    return -1;
-  }
-  if (SSL_set_cipher_list(ssl, HTTPS_CIPHER_LIST) != 1) {
-    PRT("SSL_set_cipher_list failed\n");
-    SSL_free(ssl);
-    return -1;
-  }
-  if (!SetVerifiedHost(ssl, host) || SSL_set_fd(ssl, fd) != 1) {
-    PRT("SSL_set1_host():error\n");
-    SSL_free(ssl);
-    return -1;
-  }
+  auto fail = [&](const char* text) {
+    if (text) PRT("%s", text);
+    if (ssl) SSL_free(ssl);
+    close(fd);
+    return false;
+  };
+  if (!ssl) return fail("SSL_new():error\n");
+  if (SSL_set_cipher_list(ssl, HTTPS_CIPHER_LIST) != 1) return fail("SSL_set_cipher_list failed\n");
+  if (!SetVerifiedHost(ssl, name) || SSL_set_fd(ssl, fd) != 1) return fail("SSL_set1_host():error\n");
+  SSL_set_app_data(ssl, link);
+  if (link->session) SSL_set_session(ssl, link->session);
   const int connected = ssl_connect_with_timeout(ssl, fd, timeout_ms);
   if (connected <= 0) {
     PRT("SSL_connect():error = %d\n", connected);
-    ReportHandshakeFailure(ssl, host);
-    SSL_free(ssl);
-    return -1;
+    ReportHandshakeFailure(ssl, name);
+    ForgetSession(link);
+    return fail(nullptr);
   }
-  if (SslWrite(ssl, fd, request, len, timeout_ms) <= 0) {
-    const unsigned long e = ERR_get_error();
-    char text[256];
-    ERR_error_string_n(e, text, sizeof text);
-    PRT("SSL_write error err=%lu %s\n", e, text);
-    SSL_free(ssl);
-    return -1;
+  link->ssl = ssl;
+  link->fd = fd;
+  return true;
+}
+
+enum Received { RECEIVE_FAILED = 0, RECEIVE_STALE = -2 };
+
+int FailReceive(HostLink* link) {
+  PRT("do SSL_clear()\n");
+  CloseLink(link, false);
+  HttpBuf[0] = '\0';  // what was received is discarded
+  return RECEIVE_FAILED;
+}
+
+// Receives one response into HttpBuf: its header and plain body, read exactly to the end
+// its framing gives (or to a clean close of the connection). Returns the bytes in HttpBuf,
+// RECEIVE_FAILED, or RECEIVE_STALE when stale_ok and the connection broke before the first
+// byte of an answer (a kept connection the server had given up). A connection still in good
+// order afterwards stays open when the server allows it and keep is set.
+int ReceiveResponse(HostLink* link, int timeout_ms, bool stale_ok, bool keep) {
+  HttpResponseReader r;
+  HttpResponseBegin(&r, HttpBuf, HTTP_BUF_SIZE - 2);
+  int reads = 0, want_reads = 0;
+  for (;;) {
+    const int room = std::min(HttpResponseRoom(r), kReadMax);
+    if (room <= 0) {
+      PRT("HTTP_BUF_SIZE over\n");
+      return FailReceive(link);
+    }
+    ERR_clear_error();
+    const int n = SSL_read(link->ssl, HttpBuf + r.stored, room);
+    ++reads;
+    const int err = SSL_get_error(link->ssl, n);
+    if (err == SSL_ERROR_NONE) {
+      switch (HttpResponseFeed(&r, n)) {
+        case HTTP_FEED_MORE: continue;
+        case HTTP_FEED_FULL:
+          PRT("HTTP_BUF_SIZE over\n");
+          return FailReceive(link);
+        case HTTP_FEED_BAD:
+          PRT("bad response: %s, all=%lld\n", r.error, r.received);
+          return FailReceive(link);
+        case HTTP_FEED_DONE:
+          break;
+      }
+      if (r.extra > 0) PRT("bytes after the response: %d\n", r.extra);
+      if (!keep || !r.keep_alive || r.extra > 0 || SSL_has_pending(link->ssl)) CloseLink(link, true);
+      link->last_used = SteadyClock::now();
+      return r.stored;
+    }
+    if (err == SSL_ERROR_WANT_READ || err == SSL_ERROR_WANT_WRITE) {
+      if (err == SSL_ERROR_WANT_READ) ++want_reads;
+      const int w = WaitSocket(link->fd, err == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT, timeout_ms);
+      if (w == 0) {
+        PRT("timeout send_recive_loop, all=%lld,(%d/%d)\n", r.received, want_reads, reads);
+        return FailReceive(link);
+      }
+      if (w < 0) {
+        PRT("select error\n");
+        return FailReceive(link);
+      }
+      continue;
+    }
+    if (r.received == 0 && stale_ok) {
+      CloseLink(link, err == SSL_ERROR_ZERO_RETURN);
+      return RECEIVE_STALE;
+    }
+    if (err == SSL_ERROR_ZERO_RETURN) {
+      if (HttpResponseClose(&r) == HTTP_FEED_DONE && r.stored > 0) {
+        PRT("recv:EOF. all=%lld,(%d/%d)\n", r.received, want_reads, reads);
+        CloseLink(link, true);
+        return r.stored;
+      }
+      PRT("recv:EOF before the end: %s, all=%lld\n", r.stored > 0 ? r.error : "no response", r.received);
+      return FailReceive(link);
+    }
+    PRT("sslErr=%d\n", err);
+    return FailReceive(link);
   }
-  return send_recive_loop(ssl, fd, timeout_ms);
+}
+
+// Sends the request over the host's kept connection, or a new one, and receives the answer.
+// A kept connection that turns out closed before any byte of an answer came is replaced
+// once by a new one; after the first byte of an answer nothing is sent again. Returns the
+// bytes received, 0 when the transfer failed, -1 when no connection could be set up.
+int Exchange(HostLink* link, SSL_CTX* ctx, const std::string& name, const std::string& address,
+             const std::string& service, const char* request, int len, int timeout_ms) {
+  for (int attempt = 0;; ++attempt) {
+    if (link->ssl && !IdleLinkUsable(link)) CloseLink(link, true);
+    const bool kept = link->ssl != nullptr;
+    if (!kept && !OpenLink(link, ctx, name, address, service, timeout_ms)) return -1;
+    const bool may_retry = kept && attempt == 0;
+    if (SslWrite(link->ssl, link->fd, request, len, timeout_ms) <= 0) {
+      const unsigned long e = ERR_get_error();
+      CloseLink(link, false);
+      if (may_retry) {
+        PRT("kept connection closed by the server: reconnecting\n");
+        continue;
+      }
+      char text[256];
+      ERR_error_string_n(e, text, sizeof text);
+      PRT("SSL_write error err=%lu %s\n", e, text);
+      return -1;
+    }
+    const int result = ReceiveResponse(link, timeout_ms, may_retry, g_kept.runs > 0);
+    if (result != RECEIVE_STALE) return result;
+    PRT("kept connection closed by the server: reconnecting\n");
+  }
 }
 
 // The host name without a port ("port 443, whatever the URL says").
@@ -274,8 +413,8 @@ bool SplitHttpsUrl(const char* url, char* host, size_t host_size, char* path, si
 }
 
 int BuildHttpsRequest(const char* host, const char* path, char* out, size_t size) {
-  const int n = std::snprintf(out, size, "GET %s HTTP/1.0\r\nHost: %s\r\nUser-Agent: %s\r\n\r\n", path, host,
-                              HTTPS_USER_AGENT);
+  const int n = std::snprintf(out, size, "GET %s HTTP/1.1\r\nHost: %s\r\nUser-Agent: %s\r\nConnection: keep-alive\r\n\r\n",
+                              path, host, HTTPS_USER_AGENT);
   return n < 0 || static_cast<size_t>(n) >= size ? 0 : n;
 }
 
@@ -331,6 +470,10 @@ int client_socket_with_timeout(const char* host, const char* service, int timeou
     return fail(fd);
   }
   SetNonBlocking(fd, false);
+  // A request goes out whole at once, without waiting for the acknowledgement of the
+  // handshake's last message.
+  const int one = 1;
+  setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
   freeaddrinfo(res);
   return fd;
 }
@@ -374,12 +517,11 @@ int HttpsGet(const char* url) {
     return -1;
   }
   init_winsock();
-  SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
+  SSL_CTX* ctx = RunContext();
   if (!ctx) {
     PRT("client_ctx():error\n");
     return -1;
   }
-  UseSharedTrustStore(ctx);
   const NetConfig& config = CurrentNetConfig();
   g_last_watch = SteadyClock::now();
   g_request_deadline = g_last_watch + std::chrono::milliseconds(config.deadline_ms);
@@ -387,19 +529,26 @@ int HttpsGet(const char* url) {
   const ConnectTo* mapped = FindConnectTo(config, name);
   const std::string address = mapped ? mapped->address : name;
   const std::string service = mapped ? std::to_string(mapped->port) : "443";
-  const int fd = client_socket_with_timeout(address.c_str(), service.c_str(), config.timeout_ms);
-  if (fd < 0) {
-    PRT("client_socket_with_timeout():error\n");
-    SSL_CTX_free(ctx);
-    return -1;
-  }
-  const int result = TlsExchange(ctx, fd, name, request, request_len, config.timeout_ms);
+  HostLink* link = LinkFor(name + '\n' + address + '\n' + service);
+  const int result = Exchange(link, ctx, name, address, service, request, request_len, config.timeout_ms);
   PRT("%6d,%s,", result, path);
-  close(fd);
-  SSL_CTX_free(ctx);
+  if (g_kept.runs == 0) DropKeptLinks();  // outside a run nothing is kept
   if (result > 0) {
     HttpStatus = StatusOfResponse(result);
     HttpBufLen = SkipHttpHeader(result);
   }
   return result;
+}
+
+void HttpsKeepAliveBegin() { ++g_kept.runs; }
+
+void HttpsKeepAliveEnd() {
+  if (g_kept.runs > 0 && --g_kept.runs == 0) DropKeptLinks();
+}
+
+int HttpsOpenConnections() {
+  int n = 0;
+  for (const auto& link : g_kept.links)
+    if (link->ssl) ++n;
+  return n;
 }

@@ -1,5 +1,8 @@
-// The program's own HTTPS client: one GET over a fresh TLS connection per URL, HTTP/1.0,
-// the response ending with the server's close. The body lands in HttpBuf.
+// The program's own HTTPS client: HTTP/1.1 GETs over TLS, the body in HttpBuf. While a
+// download run is open, one connection per host (name, address and port) stays open between
+// its requests and a reconnect resumes the host's TLS session; outside a run every request
+// has a connection of its own. Certificates and host names are checked on every new
+// connection alike.
 #pragma once
 
 #include <cstddef>
@@ -18,8 +21,8 @@ bool init_winsock();
 // "/") and path (from that "/" on, query included). On a refusal it writes "url is too
 // long", "not https", "no /" or "no host" to the diagnostic history and returns false.
 bool SplitHttpsUrl(const char* url, char* host, size_t host_size, char* path, size_t path_size);
-// The request text: "GET <path> HTTP/1.0", "Host", "User-Agent", an empty line. Returns
-// its length, or 0 when it does not fit in out[size].
+// The request text: "GET <path> HTTP/1.1", "Host", "User-Agent", "Connection: keep-alive",
+// an empty line. Returns its length, or 0 when it does not fit in out[size].
 int BuildHttpsRequest(const char* host, const char* path, char* out, size_t size);
 
 // Connects a TCP socket to host and service (port) within timeout_ms; -1 on failure.
@@ -31,7 +34,16 @@ int StatusOfResponse(int len);
 // unchanged when there is no header end).
 int SkipHttpHeader(int len);
 
-// Fetches url. Returns the bytes received (header included) with the body in HttpBuf and
-// HttpBufLen; 0 for a refused URL, a time-out or a broken transfer; -1 when the
-// connection or TLS set-up failed (an unverifiable certificate among them).
+// Fetches url. Returns the bytes of the response (header and plain body) with the body in
+// HttpBuf and HttpBufLen; 0 for a refused URL, a time-out or a broken or cut-short
+// transfer; -1 when the connection or TLS set-up failed (an unverifiable certificate among
+// them). A kept connection found closed by the server before any byte of the answer is
+// replaced once by a new one; nothing is sent again once an answer has begun.
 int HttpsGet(const char* url);
+
+// A download run opens and ends the keeping of connections (runs may nest; the last end
+// closes every kept connection and forgets the TLS sessions).
+void HttpsKeepAliveBegin();
+void HttpsKeepAliveEnd();
+// Connections open now (tests).
+int HttpsOpenConnections();

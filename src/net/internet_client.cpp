@@ -115,6 +115,7 @@ InternetSession* OpenInternet(long* start_clock) {
   }
   auto* s = new InternetSession;
   s->curl = curl;
+  HttpsKeepAliveBegin();  // the own client keeps its connections for the run too
   const NetConfig& config = CurrentNetConfig();
   if (config.proxy_use) {
     char proxy[300];
@@ -158,6 +159,7 @@ InternetSession* OpenInternet(long* start_clock) {
 
 void CloseInternet(InternetSession* session) {
   if (!session) return;
+  HttpsKeepAliveEnd();
   curl_easy_cleanup(session->curl);
   curl_slist_free_all(session->connect_to);
   delete session;

@@ -17,7 +17,9 @@ extern InternetSession* hInternet;
 long ProcessClockMs();
 
 // Opens a handle with the configuration now in force and stores the clock in *start_clock.
-// On failure it logs, shows a box ("Error") and returns nullptr.
+// On failure it logs, shows a box ("Error") and returns nullptr. While a handle is open,
+// the program's own HTTPS client keeps its connections too; closing the last handle closes
+// them.
 InternetSession* OpenInternet(long* start_clock);
 void CloseInternet(InternetSession* session);
 

@@ -32,6 +32,10 @@ struct NetConfig {
   int timeout_ms = 10000;
   // The longest a whole request may take, connection to last byte, in milliseconds.
   int deadline_ms = 60000;
+  // The longest the own client's kept connection may stay unused before the next request
+  // takes a new one instead (a connection silent that long may have been dropped on the
+  // way without a word), in milliseconds.
+  int kept_idle_ms = 30000;
   // PEM file of the certificate authorities to trust; empty: the system trust store.
   std::string ca_file;
   // Host mappings for direct connections (not used through a proxy, which resolves names

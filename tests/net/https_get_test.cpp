@@ -31,13 +31,14 @@ TEST_F(HttpsGetTest, SendsTheExactRequestAndServerName) {
   EXPECT_EQ(std::string(HttpBuf), body);
   ASSERT_EQ(server->requests().size(), 1u);
   EXPECT_EQ(server->requests()[0].bytes,
-            "GET /quote/7203.T?x=1 HTTP/1.0\r\n"
+            "GET /quote/7203.T?x=1 HTTP/1.1\r\n"
             "Host: portal.test\r\n"
             "User-Agent: Mozilla/5.0 (Windows NT 10.0; Win64; x64; rv:95.0) Gecko/20100101 Firefox/95.0\r\n"
+            "Connection: keep-alive\r\n"
             "\r\n");
   EXPECT_EQ(server->requests()[0].server_name, "portal.test");
-  EXPECT_TRUE(PrtHas("recv:EOF. all="));
   EXPECT_TRUE(PrtHas(",/quote/7203.T?x=1,"));
+  EXPECT_EQ(HttpsOpenConnections(), 0);  // outside a download run nothing stays open
 }
 
 TEST_F(HttpsGetTest, RefusesCertificatesItCannotVerify) {
@@ -104,13 +105,55 @@ TEST_F(HttpsGetTest, SizeLimitCountsTheWholeResponse) {
   EXPECT_EQ(HttpBuf[0], '\0');  // nothing half-received is left
 }
 
-TEST_F(HttpsGetTest, SucceedsOnlyOnACleanClose) {
-  Reply truncated = PageReply("<p>half a page");
-  truncated.close_notify = false;
-  StartServer().Route("/", truncated);
-  EXPECT_EQ(HttpsGet("https://portal.test/"), 0);
-  EXPECT_TRUE(PrtHas("sslErr="));
-  EXPECT_EQ(HttpBuf[0], '\0');
+// A page counts only when all of it came: to its length, to its last chunk, or (without
+// either) to the server's clean close. A cut page is a failure, never a short page.
+TEST_F(HttpsGetTest, ACutResponseIsAFailure) {
+  const std::string body = "<p>" + std::string(300, 'x') + "</p>";
+  auto reply = [&](void (*shape)(Reply*)) {
+    Reply r = PageReply(body);
+    shape(&r);
+    return r;
+  };
+  struct Case {
+    const char* what;
+    Reply reply;
+    bool ok;
+  } cases[] = {
+      {"by length", reply([](Reply*) {}), true},
+      {"by length, no close alert after it", reply([](Reply* r) { r->close_notify = false; }), true},
+      {"by length, cut", reply([](Reply* r) { r->cut_after = 150; }), false},
+      {"chunked", reply([](Reply* r) { r->chunk_bytes = 64; }), true},
+      {"chunked, cut before the last chunk", reply([](Reply* r) {
+         r->chunk_bytes = 64;
+         r->cut_after = static_cast<long>(loopback::BuildResponse(*r, false).size()) - 10;
+       }), false},
+      {"chunked, cut without a close alert", reply([](Reply* r) {
+         r->chunk_bytes = 64;
+         r->close_notify = false;
+         r->cut_after = 200;
+       }), false},
+      {"by close", reply([](Reply* r) { r->length_header = false; }), true},
+      {"by close, without the close alert", reply([](Reply* r) {
+         r->length_header = false;
+         r->close_notify = false;
+       }), false},
+  };
+  StartServer();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    server->Route("/", c.reply);
+    ClearPrtHistory();
+    const int n = HttpsGet("https://portal.test/");
+    if (c.ok) {
+      EXPECT_GT(n, 0) << PrtHistory();
+      EXPECT_EQ(std::string(HttpBuf), body);
+    } else {
+      EXPECT_EQ(n, 0);
+      EXPECT_EQ(HttpBuf[0], '\0');
+      EXPECT_EQ(HttpBufLen, 0);
+      EXPECT_TRUE(PrtHas("do SSL_clear()")) << PrtHistory();
+    }
+  }
 }
 
 TEST_F(HttpsGetTest, DeliversStatusAndRedirectPagesAsText) {
@@ -140,8 +183,8 @@ TEST_F(HttpsGetTest, ResponseWithoutHeaderEndIsKeptAsReceived) {
 }
 
 TEST_F(HttpsGetTest, SilenceEndsTheFetchButATrickleDoesNot) {
-  Reply silent = PageReply("<p>all sent, then silence</p>");
-  silent.stall_after = 1 << 20;  // after the whole response
+  Reply silent = PageReply("<p>half sent, then silence</p>");
+  silent.stall_after = static_cast<long>(loopback::BuildResponse(silent, false).size()) - 8;
   silent.stall_ms = 20000;
   Reply trickle = PageReply(std::string(400, 't'));
   trickle.trickle_bytes = 40;  // longer in all than the time-out, never silent for long

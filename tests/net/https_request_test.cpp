@@ -73,9 +73,10 @@ TEST(HttpsRequest, ExactBytes) {
   char out[512];
   const int n = BuildHttpsRequest("portal.test", "/quote/7203.T?a=1", out, sizeof out);
   const std::string expected =
-      "GET /quote/7203.T?a=1 HTTP/1.0\r\n"
+      "GET /quote/7203.T?a=1 HTTP/1.1\r\n"
       "Host: portal.test\r\n"
       "User-Agent: Mozilla/5.0 (Windows NT 10.0; Win64; x64; rv:95.0) Gecko/20100101 Firefox/95.0\r\n"
+      "Connection: keep-alive\r\n"
       "\r\n";
   EXPECT_EQ(std::string(out, n), expected);
   EXPECT_EQ(BuildHttpsRequest("portal.test", "/", out, 20), 0);  // does not fit

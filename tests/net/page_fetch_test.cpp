@@ -33,8 +33,8 @@ TEST_F(PageFetchTest, BothPathsGiveTheSameText) {
   EXPECT_EQ(std::string(PageText), expected);
   const auto requests = server->requests();
   ASSERT_EQ(requests.size(), 2u);
-  EXPECT_NE(requests[0].bytes.find(" HTTP/1.0\r\n"), std::string::npos);
-  EXPECT_NE(requests[1].bytes.find(" HTTP/1.1\r\n"), std::string::npos);
+  EXPECT_NE(requests[0].bytes.find("Firefox/95.0\r\n"), std::string::npos);  // each path's own agent
+  EXPECT_NE(requests[1].bytes.find("Trident/7.0"), std::string::npos);
 
   Utf8_to_Ansi(PageText, sizeof PageText);
   EXPECT_NE(std::string(PageText).find(" 出来高\n 12,345,600 株\n"), std::string::npos);
@@ -60,8 +60,8 @@ TEST_F(PageFetchTest, FailedFetchLeavesNoOldPage) {
   StartServer().Route("/ok", FixtureReply("net/error_page.html"));
   ASSERT_EQ(GetHttpFile("https://portal.test/ok"), 1);
   loopback::Reply cut;
-  cut.body = "<p>cut";
-  cut.close_notify = false;
+  cut.body = "<p>cut short";
+  cut.cut_after = static_cast<long>(loopback::BuildResponse(cut, false).size()) - 4;
   server->Route("/cut", cut);
   EXPECT_EQ(GetHttpFile("https://portal.test/cut"), 0);
   EXPECT_EQ(HttpBuf[0], '\0');

@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -56,7 +57,8 @@ const char* StatusText(int status) {
 std::string Head(const Reply& reply, size_t body_len, bool keep_alive) {
   std::string h = "HTTP/1.1 " + std::to_string(reply.status) + " " + StatusText(reply.status) + "\r\n";
   h += "Content-Type: " + reply.content_type + "\r\n";
-  if (reply.header_end) h += "Content-Length: " + std::to_string(body_len) + "\r\n";
+  if (reply.chunk_bytes > 0) h += "Transfer-Encoding: chunked\r\n";
+  else if (reply.header_end && reply.length_header) h += "Content-Length: " + std::to_string(body_len) + "\r\n";
   for (const std::string& line : reply.headers) h += line + "\r\n";
   if (!keep_alive) h += "Connection: close\r\n";
   if (reply.header_end) h += "\r\n";
@@ -89,9 +91,23 @@ bool SendAll(int fd, const char* data, size_t len) {
   return true;
 }
 
+// The body in chunks of reply.chunk_bytes, with an extension on the first size line and a
+// trailer field after the last chunk.
+std::string Chunked(const Reply& reply) {
+  std::string out;
+  char size[32];
+  for (size_t pos = 0; pos < reply.body.size(); pos += static_cast<size_t>(reply.chunk_bytes)) {
+    const std::string piece = reply.body.substr(pos, static_cast<size_t>(reply.chunk_bytes));
+    std::snprintf(size, sizeof size, "%zx%s\r\n", piece.size(), pos == 0 ? ";piece=first" : "");
+    out += size + piece + "\r\n";
+  }
+  return out + "0\r\nX-Checked: yes\r\n\r\n";
+}
+
 }  // namespace
 
 std::string BuildResponse(const Reply& reply, bool keep_alive) {
+  if (reply.chunk_bytes > 0) return Head(reply, 0, keep_alive) + Chunked(reply);
   if (reply.total_size == 0) return Head(reply, reply.body.size(), keep_alive) + reply.body;
   // The length field's digits depend on the body length; two rounds settle it.
   size_t body_len = 0;
@@ -283,8 +299,10 @@ void HttpsServer::ServeTls(int fd, int connection) {
   SSL_set_app_data(ssl, &state);
   SSL_set_fd(ssl, fd);
   const int accepted = SSL_accept(ssl);
+  if (accepted == 1 && SSL_session_reused(ssl)) ++resumed_;
   if (accepted == 1) {
     std::string pending, request;
+    int answered = 0;
     while (!stopping_ && ReadRequest(ssl, pending, &request)) {
       const size_t sp1 = request.find(' ');
       const size_t sp2 = request.find(' ', sp1 + 1);
@@ -304,11 +322,19 @@ void HttpsServer::ServeTls(int fd, int connection) {
           reply.body = "<html><body><h1>Not Found</h1></body></html>\n";
         }
       }
-      const bool plain = reply.close_notify && reply.header_end && reply.total_size == 0 && reply.stall_after < 0 &&
-                         reply.trickle_bytes == 0;
-      const bool keep_alive = http11 && !close_asked && plain;
-      if (!SendReply(ssl, BuildResponse(reply, keep_alive), reply)) break;
-      if (keep_alive) continue;
+      if (reply.drop_request || (reply.drop_when_reused && answered > 0)) {
+        SSL_shutdown(ssl);
+        break;
+      }
+      const bool plain = reply.close_notify && reply.header_end && (reply.length_header || reply.chunk_bytes > 0) &&
+                         reply.total_size == 0 && reply.stall_after < 0 && reply.trickle_bytes == 0 &&
+                         reply.cut_after < 0;
+      const bool keep_alive = options_.keep_alive && http11 && !close_asked && plain;
+      std::string bytes = BuildResponse(reply, keep_alive);
+      if (reply.cut_after >= 0) bytes.resize(std::min(bytes.size(), static_cast<size_t>(reply.cut_after)));
+      if (!SendReply(ssl, bytes, reply)) break;
+      ++answered;
+      if (keep_alive && !options_.close_when_idle) continue;
       if (reply.close_notify) SSL_shutdown(ssl);
       break;
     }

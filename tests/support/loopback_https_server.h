@@ -1,10 +1,12 @@
 // A loopback HTTPS server for the network tests and the fetch benchmark, running on its
 // own threads inside the test program on a free port of 127.0.0.1. It answers any of the
 // test host names (reached through the connect-to setting), serves the replies given per
-// path, records every request and the server name each client sent, and can misbehave on
-// purpose: stalls, trickles, truncated closes, exact sizes, a missing header end, wrong
-// or untrusted certificates, an old protocol with a foreign cipher. A CONNECT proxy can be
-// started beside it.
+// path, keeps HTTP/1.1 connections open between requests, records every request, the
+// connection it came on and the server name each client sent, counts resumed TLS sessions,
+// and can misbehave on purpose: stalls, trickles, truncated closes, exact sizes, a missing
+// header end, chunked bodies, kept connections closed under the client, wrong or untrusted
+// certificates, an old protocol with a foreign cipher. A CONNECT proxy can be started
+// beside it.
 #pragma once
 
 #include <atomic>
@@ -33,6 +35,11 @@ struct Reply {
   int stall_ms = 0;                  // ... this long (ended early when the server stops)
   int trickle_bytes = 0;             // > 0: the response goes out in pieces of this size ...
   int trickle_ms = 0;                // ... this far apart
+  bool length_header = true;         // false: no Content-Length, the body ends with the close
+  int chunk_bytes = 0;               // > 0: chunked transfer coding, pieces of this size
+  long cut_after = -1;               // >= 0: the connection ends after this many response bytes
+  bool drop_request = false;         // the connection ends on this request, nothing answered ...
+  bool drop_when_reused = false;     // ... or only on a connection that answered before
 };
 
 enum class Cert { Trusted, WrongHost, Untrusted };
@@ -42,6 +49,9 @@ struct Options {
   bool tls12_only = false;       // at most TLS 1.2, with tls12_cipher as the only cipher
   std::string tls12_cipher = "ECDHE-ECDSA-AES128-GCM-SHA256";
   bool stall_handshake = false;  // accepts connections but never answers a handshake
+  bool keep_alive = true;        // false: every answer says "Connection: close" and ends it
+  bool close_when_idle = false;  // a kept connection is closed right after each answer,
+                                 // as by a server whose idle time ran out
 };
 
 struct Request {
@@ -68,6 +78,8 @@ class HttpsServer {
   // One entry per handshake attempt, successful or not.
   std::vector<std::string> server_names() const;
   int connections() const { return connections_; }
+  // Handshakes that resumed an earlier TLS session.
+  int resumed_handshakes() const { return resumed_; }
 
   // Starts the CONNECT proxy (once) and returns its port. Every tunnel it opens ends at
   // this server, whatever host the client names; proxy_requests() holds the CONNECT
@@ -92,6 +104,7 @@ class HttpsServer {
   int listen_fd_ = -1, proxy_fd_ = -1, port_ = 0, proxy_port_ = 0;
   int wake_[2] = {-1, -1};
   std::atomic<int> connections_{0};
+  std::atomic<int> resumed_{0};
   std::atomic<bool> stopping_{false};
   mutable std::mutex mu_;
   std::condition_variable stop_cv_;
@@ -104,7 +117,8 @@ class HttpsServer {
   std::vector<std::thread> threads_;  // one per connection
 };
 
-// The response bytes the server sends for reply; keep_alive adds no "Connection: close".
+// The response bytes the server sends for reply (chunked when it asks, not cut);
+// keep_alive adds no "Connection: close".
 std::string BuildResponse(const Reply& reply, bool keep_alive);
 
 }  // namespace loopback
