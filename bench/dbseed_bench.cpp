@@ -169,11 +169,11 @@ void BM_ExportAll(benchmark::State& state) {
   const std::string out = Folder().dir() + "/csv";
   if (std::filesystem::create_directory(out)) {
     std::snprintf(CsvOut, sizeof CsvOut, "%s", out.c_str());
-    ExportCsv(0);
+    ExportCsv(0, {});
   }
   Settle();
   for (auto _ : state) {
-    ExportCsv(0);
+    ExportCsv(0, {});
     if (state.range(0)) Flush(out);
   }
   SetHost(nullptr);
