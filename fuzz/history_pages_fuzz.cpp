@@ -69,7 +69,7 @@ void FuzzOne(const unsigned char* data, size_t size) {
   }
   // Every page in turn, as the back-fill pages through a history.
   while (g_next_page < g_pages.size()) {
-    if (!DBmakeOpenURL("https://history.example/page")) continue;
+    if (!DBmakeOpenURL("https://history.example/page", true)) continue;
     for (int k = 0; !IsTokenEnd(PlaneToken(k)); ++k) {
       const int32_t date = ParseWebDate(PlaneToken(k), kind == 1 ? WEB_DATE_DAILY_BAR : WEB_DATE_PORTAL);
       Require(date == -1 || RealDate(date), "a date read is a real date");

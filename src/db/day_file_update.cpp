@@ -19,22 +19,21 @@ namespace {
 
 // The program's side of a merge: the host's progress dialog (its Cancel is honoured while
 // stopping still leaves the database as it was) and its boxes.
+// Each stage opens the dialog anew under its title.
 struct WindowMergeUi final : MergeUi {
   std::unique_ptr<ProgressRun> run;
-  void ProgressOpen(const char* title) override { run = std::make_unique<ProgressRun>(title, "", LastKabu); }
-  void ProgressTitle(const char* title) override {
+  void Stage(const char* title) override {
     run.reset();
     run = std::make_unique<ProgressRun>(title, "", LastKabu);
   }
-  void ProgressStock(int done, int total, const char* count, const char* stock) override {
-    if (!run) return;
-    char text[160];
-    std::snprintf(text, sizeof text, "%s\n%s", count, stock);
-    run->SetText(text);
-    run->Step(done);
+  void End() override { run.reset(); }
+  void ShowProgress(int done, int total, const char* elapsed, const char* remaining) override {
+    if (run) run->ShowProgress(done, total, elapsed, remaining);
   }
-  void ProgressClose() override { run.reset(); }
-  bool Cancelled() override { return run && run->Cancelled(); }
+  void ShowText(const char* text) override {
+    if (run) run->ShowText(text);
+  }
+  bool CancelRequested() override { return run && run->CancelRequested(); }
 };
 
 }  // namespace

@@ -58,6 +58,11 @@ struct Plan {
 struct Teller {
   MergeUi* ui;
   MergeEnd end = MergeEnd::kRefused;  // what a stop means
+  int64_t stage_start = 0;            // host clock at the progress stage's start
+  void Stage(const char* title) {
+    stage_start = HostNow();
+    ui->Stage(title);
+  }
   void Stop(const char* text, const char* caption, unsigned icon) {
     PRT("%s\n", text);
     if (!ui->timed) ui->Box(text, caption, MB_OK | icon);
@@ -434,11 +439,12 @@ void PlanCalendar(Plan* p) {
 }
 
 // Tells the merge's progress: the stock now being merged, as "place/count" and "code name".
-void ReportMergeProgress(MergeUi* ui, int s) {
-  char count[32], stock[96];
-  std::snprintf(count, sizeof count, "%4d/%4d", CodeOrder[s][0] + 1, LastKabu);
-  std::snprintf(stock, sizeof stock, "%s %.32s", Code_to_String(fundamental[s].code).c_str(), fundamental[s].name);
-  ui->ProgressStock(s, LastKabu, count, stock);
+void ReportMergeProgress(Teller* tell, int s) {
+  char text[160];
+  std::snprintf(text, sizeof text, "%4d/%4d\n%s %.32s", CodeOrder[s][0] + 1, LastKabu,
+                Code_to_String(fundamental[s].code).c_str(), fundamental[s].name);
+  tell->ui->ShowText(text);
+  StepProgress(tell->ui, tell->stage_start, s, LastKabu);
 }
 
 bool Touches(const Plan& p, int s) { return p.rewrite || p.insert || p.drop || p.line[static_cast<size_t>(s)].code != 0; }
@@ -473,8 +479,8 @@ bool CheckPass(Plan* p, Hiashi* h, Teller* tell) {
   }
   for (int s = 0; s < LastKabu; ++s) {
     if (!Touches(*p, s)) continue;
-    ReportMergeProgress(ui, s);
-    if (ui->Cancelled()) {
+    ReportMergeProgress(tell, s);
+    if (ui->CancelRequested()) {
       ::close(fd);
       Cancelled(tell);
       return false;
@@ -535,8 +541,8 @@ bool SaveInPlace(Plan* p, Hiashi* h, Teller* tell, int* merged_count) {
   };
   for (int s = 0; s < LastKabu; ++s) {
     if (!Touches(*p, s)) continue;
-    ReportMergeProgress(tell->ui, s);
-    if (tell->ui->Cancelled()) {
+    ReportMergeProgress(tell, s);
+    if (tell->ui->CancelRequested()) {
       stop();
       Cancelled(tell);
       return false;
@@ -579,7 +585,7 @@ bool SaveInPlace(Plan* p, Hiashi* h, Teller* tell, int* merged_count) {
                 sizeof new_head - DB_CALENDAR_OFFSET);
   JournalChange(&journal, 0, old_head, new_head, DB_CALENDAR_OFFSET);
   // The last point at which stopping leaves the database untouched.
-  if (tell->ui->Cancelled()) {
+  if (tell->ui->CancelRequested()) {
     if (noted) NotifyStale();
     Cancelled(tell);
     return false;
@@ -621,8 +627,8 @@ bool SaveAsNewFile(Plan* p, Hiashi* h, Teller* tell, int* merged_count) {
   FileReplaceWrite(&r, p->new_dates, sizeof p->new_dates);
   for (int s = 0; s < p->slots; ++s) {
     if (s < LastKabu) {
-      ReportMergeProgress(tell->ui, s);
-      if (tell->ui->Cancelled()) {
+      ReportMergeProgress(tell, s);
+      if (tell->ui->CancelRequested()) {
         give_up();
         Cancelled(tell);
         return false;
@@ -669,7 +675,7 @@ bool SaveAsNewFile(Plan* p, Hiashi* h, Teller* tell, int* merged_count) {
   }
   ::close(fd);
   // The last point at which stopping leaves the database untouched: before the rename.
-  if (tell->ui->Cancelled()) {
+  if (tell->ui->CancelRequested()) {
     FileReplaceAbort(&r);
     if (stored) NotifyStale();
     Cancelled(tell);
@@ -735,14 +741,14 @@ int MergeWith(const DayFile& file, Teller& tell, MergeSummary* summary) {
   if (p->insert || p->drop) p->rewrite = true;
 
   auto buffer = std::make_unique<Hiashi>();
-  ui->ProgressOpen("DBチェック中");
+  tell.Stage("DBチェック中");
   struct Closer {
     MergeUi* ui;
-    ~Closer() { ui->ProgressClose(); }
+    ~Closer() { ui->End(); }
   } closer{ui};
   if (!CheckPass(p, buffer.get(), &tell)) return 0;
 
-  ui->ProgressTitle("DB更新中");
+  tell.Stage("DB更新中");
   if (p->drop) PRT("登録日数の限界！。LastDate=%d,MAX_DATE=%d。古いデータを１日削る。\n", p->old_days, MAX_DATE);
   PRT("\n更新データのセーブ中...\n");
   int merged = 0;

@@ -4,20 +4,14 @@
 #pragma once
 
 #include "platform/host.h"
+#include "platform/progress.h"
 
-struct MergeUi {
-  virtual ~MergeUi() = default;
-  // The progress window: opened with the check pass's title ("DBチェック中"), retitled for
-  // the save pass ("DB更新中"), closed when the merge ends.
-  virtual void ProgressOpen(const char* title) {}
-  virtual void ProgressTitle(const char* title) {}
-  // Before each stock: done of total stocks, count ("%4d/%4d", position in code order + 1
-  // and the stock count) and stock ("%s %s", code text and name). Events may run here.
-  virtual void ProgressStock(int done, int total, const char* count, const char* stock) {}
-  virtual void ProgressClose() {}
-  // True once the user asked to stop; tested between stocks while stopping still leaves
-  // the database as it was.
-  virtual bool Cancelled() { return false; }
+// The progress: the stage "DBチェック中" (the check pass), then "DB更新中" (the save pass),
+// End when the merge ends. Before each stock the text "%4d/%4d\n%s %s" (position in code
+// order + 1 and the stock count, code text and name), then the stock's slot of LastKabu.
+// CancelRequested is tested between stocks while stopping still leaves the database as it
+// was.
+struct MergeUi : Progress {
   // Questions and messages (CP932), answered IDOK, IDCANCEL, ...
   virtual int Box(const char* text, const char* caption, unsigned type) { return HostMessageBox(text, caption, type); }
   // Every reason the merge stopped for, whether or not a box showed it (CP932).

@@ -52,7 +52,7 @@ constexpr const char* NIKKEI_SYMBOL = "998407.O";
 
 // The run's clock and display.
 struct RunView {
-  DownloadProgress* progress = nullptr;
+  Progress* progress = nullptr;
   int64_t start = 0;
   int total = 1;
   bool Step(int done) {
@@ -89,7 +89,7 @@ std::string PortalUrl(const char* path) { return WebUrl(CurrentNetConfig().porta
 
 }  // namespace
 
-int GetYahooDate(int pages, DownloadProgress* progress) {
+int GetYahooDate(int pages, Progress* progress) {
   const FetchWatch watch(progress);
   PRT("GetYahooDate: Start page_num=%d\n", pages);
   MillerCount = 0;
@@ -211,7 +211,7 @@ int MergeWebHiashi(int stock_num, Hiashi* h) {
   return std::memcmp(before.get(), h, sizeof *h) != 0 ? 1 : 0;
 }
 
-int Yahoo10years(DownloadProgress* progress, int scope, int price_pages, int margin_pages, int choice,
+int Yahoo10years(Progress* progress, int scope, int price_pages, int margin_pages, int choice,
                  int chart_days, const BackfillRun& run) {
   const FetchWatch watch(progress);  // Cancel is heard during a slow page too
   PRT("Yahoo10years: 表示のみ=%d, 株価回数=%d,信用残回数=%d\n", scope == MILLER_SHOWN_STOCK ? 1 : 0, price_pages,
@@ -365,7 +365,7 @@ int Yahoo10years(DownloadProgress* progress, int scope, int price_pages, int mar
   return 1;
 }
 
-int RunBackfill(DownloadProgress* progress, int scope, int choice, const CountDownDialogFn& count_down) {
+int RunBackfill(Progress* progress, int scope, int choice, const CountDownDialogFn& count_down) {
   if (choice < 0 || choice >= MILLER_CHOICE_COUNT) choice = 0;
   if (scope != MILLER_SHOWN_STOCK) PRT("fMillerOnlyFavorite %d\n", scope == MILLER_FAVOURITES ? 1 : 0);
   WebMillerSelect = choice;

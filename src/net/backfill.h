@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "db/price_model.h"
-#include "net/download_progress.h"
+#include "platform/progress.h"
 #include "net/timed_download.h"
 
 // The six choices of the dialog: entry and guide texts, the price and margin pages read per
@@ -30,7 +30,7 @@ constexpr int MILLER_CHOICE_FULL = 5;
 
 enum MillerScope { MILLER_SHOWN_STOCK, MILLER_ALL_STOCKS, MILLER_FAVOURITES };
 
-// What the run shows (net/download_progress.h): the bar (done of total) with the two times,
+// What the run shows (platform/progress.h): the bar (done of total) with the two times,
 // and Cancel. Between stocks and pages CancelRequested is asked, which lets pending events run.
 
 // The dates GetYahooDate fetched (the Nikkei 225's trading days).
@@ -49,11 +49,11 @@ struct BackfillRun {
 
 // The run: 1 when it ended (completed, cancelled or stopped at a rest), 0 when it did not
 // start or the calendar step failed.
-int Yahoo10years(DownloadProgress* progress, int scope, int price_pages, int margin_pages, int choice,
+int Yahoo10years(Progress* progress, int scope, int price_pages, int margin_pages, int choice,
                  int chart_days, const BackfillRun& run = {});
 // Reads the trading days of up to `pages` Nikkei history pages into MillerDates. 0 when a
 // page could not be fetched.
-int GetYahooDate(int pages, DownloadProgress* progress = nullptr);
+int GetYahooDate(int pages, Progress* progress = nullptr);
 // Extends the calendar by the fetched days that it lacks, after asking (not while building the
 // regular database); 1 when the calendar is up to date, 0 when the user declined or the
 // database could not be rewritten.
@@ -65,7 +65,7 @@ int MergeWebHiashi(int stock_num, Hiashi* buf);
 // The Download button's work: stores the choice, runs Yahoo10years with its parameters (and
 // the countdown dialog for a rest) and tells the user when the run did not take place.
 // Returns the run's result.
-int RunBackfill(DownloadProgress* progress, int scope, int choice, const CountDownDialogFn& count_down = {});
+int RunBackfill(Progress* progress, int scope, int choice, const CountDownDialogFn& count_down = {});
 // The feature of command 40104: the dialog "MILLER_DOWNLOAD" when one is given (it returns
 // its result), else the shown stock with the last choice.
 void BackfillCommand(const std::function<int()>& dialog);

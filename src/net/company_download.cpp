@@ -9,7 +9,7 @@
 #include "db/stock_code.h"
 #include "net/company_file.h"
 #include "net/company_page.h"
-#include "net/download_progress.h"
+#include "platform/progress.h"
 #include "net/fetch_watch.h"
 #include "net/internet_client.h"
 #include "net/net_config.h"
@@ -17,7 +17,7 @@
 #include "platform/host.h"
 #include "platform/working_folder.h"
 
-int DownloadCompanyPages(int scope, DownloadProgress* progress) {
+int DownloadCompanyPages(int scope, Progress* progress) {
   const FetchWatch watch(progress);  // Cancel is heard during a slow page too
   const bool single = scope == FUN_SCOPE_SHOWN;
   const int first = single ? DispNum : 0;
@@ -50,7 +50,7 @@ int DownloadCompanyPages(int scope, DownloadProgress* progress) {
       std::snprintf(rel, sizeof rel, path, Code_to_String(f.code).c_str());
       const std::string url = WebUrl(CurrentNetConfig().company_url, rel);
       PRT("%d(%d) %s %s\n", f.code, s, f.name, url.c_str());
-      StepDownloadProgress(progress, start, s, LastKabu);
+      StepProgress(progress, start, s, LastKabu);
       if (!GetFunPage(url.c_str())) {
         PRT("URLなし\n");
         ++failed;
@@ -68,7 +68,7 @@ int DownloadCompanyPages(int scope, DownloadProgress* progress) {
   return failed;
 }
 
-int RunCompanyDownload(int scope, DownloadProgress* progress) {
+int RunCompanyDownload(int scope, Progress* progress) {
   struct stat st {};
   if (::stat(DataFilePath(FUN_FILE).c_str(), &st) != 0 || st.st_size != FUN_FILE_SIZE) {
     if (::stat(DataFilePath(FUN_FILE).c_str(), &st) == 0) {

@@ -23,7 +23,7 @@ constexpr int kChartDays = 60;   // trading days fetched per stock
 constexpr int kNikkeiPages = 3;  // history pages of the Nikkei 225 that give those days
 constexpr int kFirstBarPosition = 100;
 
-DownloadProgress* g_progress = nullptr;
+Progress* g_progress = nullptr;
 
 }  // namespace
 
@@ -38,7 +38,7 @@ int DbMakeProgress(int stock_num, int64_t start) {
   return 1;
 }
 
-int BuildRegularDatabase(DownloadProgress* progress) {
+int BuildRegularDatabase(Progress* progress) {
   HostWaitOpen("　正規のデータベース作成の準備中です。\n\n　2分ほどお待ち下さい。\n");
   const int made = WriteRegularDatabase();
   HostWaitClose();

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <functional>
 
-struct DownloadProgress;
+struct Progress;
 
 // The dialog's texts before and during the run, and the wait dialog's during the preparation.
 extern const char* const kDbMakeAskText;
@@ -23,7 +23,7 @@ int DbMakeProgress(int stock_num, int64_t start);
 // between stocks), then the completion message, shown also after a stop. Returns 1 when the
 // regular database was made (the sample mode is then left for good), 0 when the preparation
 // failed (reported; no vurn.hy3 and the sample mode as before).
-int BuildRegularDatabase(DownloadProgress* progress);
+int BuildRegularDatabase(Progress* progress);
 
 // The feature of command 40133: the dialog "DBMAKE_DOWNLOAD" when one is given, else the
 // build without a display.

@@ -5,20 +5,20 @@
 // which lets the run's dialog answer during a slow page; the fetch then ends as failed.
 #pragma once
 
-struct DownloadProgress;
+struct Progress;
 
 constexpr int FETCH_POLL_MS = 200;
 
 // Installs progress as the watch of the fetches in its scope (nested scopes restore).
 class FetchWatch {
  public:
-  explicit FetchWatch(DownloadProgress* progress);
+  explicit FetchWatch(Progress* progress);
   ~FetchWatch();
   FetchWatch(const FetchWatch&) = delete;
   FetchWatch& operator=(const FetchWatch&) = delete;
 
  private:
-  DownloadProgress* saved_;
+  Progress* saved_;
 };
 
 // True when the run watching the fetches asks to stop; false outside a run.

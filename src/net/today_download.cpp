@@ -162,7 +162,7 @@ struct SessionHold {
   }
 };
 
-void ShowProgress(DownloadProgress* progress, int done, long start_clock) {
+void ShowProgress(Progress* progress, int done, long start_clock) {
   if (!progress) return;
   const int64_t elapsed = (ProcessClockMs() - start_clock) / 1000;
   const std::string e = ProgressTimeText(elapsed);
@@ -203,7 +203,7 @@ ChartOutcome ChartDay(int stock_num, const char* symbol) {
 
 }  // namespace
 
-int DownloadToday(DownloadProgress* progress) {
+int DownloadToday(Progress* progress) {
   const FetchWatch watch(progress);  // Cancel is heard during a slow page too
   g_failure[0] = '\0';
   g_quote_count = 0;
@@ -373,7 +373,7 @@ int WriteWebDayFile() {
   return 1;
 }
 
-int RunTodayDownload(DownloadProgress* progress) {
+int RunTodayDownload(Progress* progress) {
   WebDayFileName[0] = '\0';
   if (DownloadToday(progress) != 1) {
     if (!fTimedDownload) HostMessageBox("株価のダウンロードは中止しました\n", "ダウンロード中止", MB_OK);

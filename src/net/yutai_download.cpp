@@ -8,7 +8,7 @@
 #include "chart/shown_stock.h"
 #include "db/price_model.h"
 #include "db/stock_code.h"
-#include "net/download_progress.h"
+#include "platform/progress.h"
 #include "net/fetch_watch.h"
 #include "net/internet_client.h"
 #include "net/net_config.h"
@@ -117,7 +117,7 @@ int ParseYutaiPage() {
   return result;
 }
 
-int YutaiGetHttpFile(DownloadProgress* progress) {
+int YutaiGetHttpFile(Progress* progress) {
   const FetchWatch watch(progress);  // Cancel is heard during a slow page too
   PRT("START YutaiGetHttpFile\n");
   long clock = 0;
@@ -150,7 +150,7 @@ int YutaiGetHttpFile(DownloadProgress* progress) {
       return 0;
     }
     if (!ParseYutaiPage()) break;
-    if (!StepDownloadProgress(progress, start, page - 1, YUTAI_PROGRESS_PAGES)) return 0;
+    if (!StepProgress(progress, start, page - 1, YUTAI_PROGRESS_PAGES)) return 0;
   }
   if (progress && progress->CancelRequested()) return 0;
   if (yutai_num < 0) {
@@ -166,7 +166,7 @@ int YutaiGetHttpFile(DownloadProgress* progress) {
   return 1;
 }
 
-int RunYutaiDownload(DownloadProgress* progress) {
+int RunYutaiDownload(Progress* progress) {
   if (!YutaiGetHttpFile(progress)) return 0;
   if (!WriteYutai()) {
     HostMessageBox("株主優待ファイル(vurn_yu2.hy3)を書けませんでした。", "株主優待情報", MB_OK | MB_ICONWARNING);

@@ -2,7 +2,7 @@
 // into the benefit table and its file.
 #pragma once
 
-struct DownloadProgress;
+struct Progress;
 struct InternetSession;
 
 constexpr int YUTAI_PAGE_MAX = 79;
@@ -28,9 +28,9 @@ int ParseYutaiPage();
 // through progress (may be null), whose Cancel is honoured after each page. On success the
 // table in memory is replaced (sorted by code, dated today) and 1 returned; a failure, a
 // cancel or an empty ranking returns 0 and leaves the table and the file as they were.
-int YutaiGetHttpFile(DownloadProgress* progress = nullptr);
+int YutaiGetHttpFile(Progress* progress = nullptr);
 // The download and, on success, the file written (through a temporary file). 1 when both
 // succeeded.
-int RunYutaiDownload(DownloadProgress* progress = nullptr);
+int RunYutaiDownload(Progress* progress = nullptr);
 // Opens the shown stock's benefit page in the browser (only a well-formed address).
 void OpenYutaiPage();

@@ -21,6 +21,15 @@ int64_t ProgressRemaining(int64_t elapsed, int done, int total) {
   return r > 0 ? r : 0;
 }
 
+bool StepProgress(Progress* progress, int64_t start, int done, int total) {
+  if (!progress) return true;
+  int64_t elapsed = HostNow() - start;
+  if (elapsed < 0) elapsed = 0;
+  progress->ShowProgress(done, total, ProgressTimeText(elapsed).c_str(),
+                         ProgressTimeText(ProgressRemaining(elapsed, done, total)).c_str());
+  return !progress->CancelRequested();
+}
+
 ProgressRun::ProgressRun(const char* title, const char* text, int total)
     : start_(HostNow()), total_(total) {
   CurrentHost().ProgressOpen(title ? title : "", text ? text : "", total);
@@ -28,11 +37,10 @@ ProgressRun::ProgressRun(const char* title, const char* text, int total)
 
 ProgressRun::~ProgressRun() { CurrentHost().ProgressClose(); }
 
-bool ProgressRun::Step(int done) {
-  const int64_t elapsed = ElapsedSeconds();
-  CurrentHost().ProgressShow(done, ProgressTimeText(elapsed).c_str(),
-                             ProgressTimeText(ProgressRemaining(elapsed, done, total_)).c_str());
-  return !Cancelled();
+bool ProgressRun::Step(int done) { return StepProgress(this, start_, done, total_); }
+
+void ProgressRun::ShowProgress(int done, int total, const char* elapsed, const char* remaining) {
+  CurrentHost().ProgressShow(done, elapsed, remaining);
 }
 
 // A data tool's stop signal cancels as the dialog's Cancel does.

@@ -39,7 +39,7 @@ void TodayDownloadCommand(const std::function<int()>& dialog, DayFileMerge merge
   if (!fTimedDownload) CheckAlarumAfterDownload();
 }
 
-TodayUpdateResult RunTodayUpdate(DownloadProgress* progress, std::string* reason) {
+TodayUpdateResult RunTodayUpdate(Progress* progress, std::string* reason) {
   auto unusable = [&](const std::string& why) {
     *reason = why;
     return TODAY_NO_DATABASE;

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-struct DownloadProgress;
+struct Progress;
 
 // The merge of a day file (path), unattended while the timed download runs: UpdateFromDayFile
 // (db/day_file_update.h), or a test's own. 1 when merged.
@@ -33,4 +33,4 @@ enum TodayUpdateResult {
   TODAY_LATER = 3,
   TODAY_CURRENT = 4
 };
-TodayUpdateResult RunTodayUpdate(DownloadProgress* progress, std::string* reason);
+TodayUpdateResult RunTodayUpdate(Progress* progress, std::string* reason);

@@ -379,7 +379,7 @@ TEST_F(DayMerge, TheUpdateLockIsHeldThroughBothPasses) {
       Look();
       return IDOK;
     }
-    void ProgressStock(int, int, const char*, const char*) override { Look(); }
+    void ShowProgress(int, int, const char*, const char*) override { Look(); }
   } ui;
   WriteFileBytes(dir.File("y.txt"), DayFileText(20261210, {{0, 1, 1, 1, 1, "1"}, {6, 2, 2, 2, 2, "1"}}));
   ASSERT_EQ(MergeDayFilePath(dir.File("y.txt"), &ui), 1);

@@ -38,7 +38,7 @@ namespace {
 
 constexpr int32_t kMissingDay = 20261203;  // left out of the fixture's calendar
 
-struct Progress final : DownloadProgress {
+struct SeenSteps final : Progress {
   void ShowProgress(int done, int total, const char*, const char*) override {
     last_done = done;
     last_total = total;
@@ -131,7 +131,7 @@ class Backfill : public LoopbackNetTest {
 
   TempDir dir;
   ScriptedHost host;
-  Progress progress;
+  SeenSteps progress;
   int saving_ = 0;  // the settings writer while a test joins it
 };
 
@@ -212,7 +212,7 @@ TEST_F(Backfill, AnAllStocksRunCancelledMidwayResumesFromItsSavedPosition) {
   LoadSettings();
   EXPECT_EQ(Restart[2], 1);
   UseTestSites();  // the settings put the default web sources back
-  progress = Progress{};
+  progress = SeenSteps{};
   host.Answer(IDYES, "前回の続きから再開");
   EXPECT_EQ(RunBackfill(&progress, MILLER_ALL_STOCKS, 2), 1);
   EXPECT_NE(host.boxes.back().text.find("33.3"), std::string::npos);

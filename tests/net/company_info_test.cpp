@@ -15,7 +15,7 @@
 #include "net/company_file.h"
 #include "net/company_page.h"
 #include "net/company_sample.h"
-#include "net/download_progress.h"
+#include "platform/progress.h"
 #include "net/net_config.h"
 #include "platform/codepage.h"
 #include "platform/file_io.h"
@@ -330,7 +330,7 @@ TEST_F(CompanyInfo, DownloadAllMarksOnlyRecognisedPagesAndSkipsIndices) {
 }
 
 // Records what a run shows; asks to stop once `cancel_after` counts have been shown.
-struct SeenProgress final : DownloadProgress {
+struct SeenProgress final : Progress {
   std::vector<int> done;
   std::vector<std::string> texts;
   size_t cancel_after = SIZE_MAX;

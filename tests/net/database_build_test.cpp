@@ -38,7 +38,7 @@ constexpr int kSampleStocks = 3;
 constexpr int kMasterStocks = 5;
 constexpr int kNagoya = 3;  // the stock listed in Nagoya only
 
-struct Progress final : DownloadProgress {
+struct SeenSteps final : Progress {
   void ShowProgress(int done, int total, const char*, const char*) override {
     last_done = done;
     last_total = total;
@@ -105,7 +105,7 @@ class DatabaseBuild : public LoopbackNetTest {
 
   TempDir dir;
   ScriptedHost host;
-  Progress progress;
+  SeenSteps progress;
   std::string sample_bytes;
 };
 

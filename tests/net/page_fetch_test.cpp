@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "net/download_progress.h"
+#include "platform/progress.h"
 #include "net/fetch_watch.h"
 #include "net/internet_client.h"
 #include "net/net_config.h"
@@ -72,7 +72,7 @@ TEST_F(PageFetchTest, FailedFetchLeavesNoOldPage) {
 // but a fetch still ends: at the whole-request deadline, or as soon as the run watching the
 // fetch is cancelled. Both paths alike; the wait is measured by the fetch's own outcome, the
 // transfer would take a minute.
-struct CancelAfterPolls final : DownloadProgress {
+struct CancelAfterPolls final : Progress {
   int polls = 0, cancel_at;
   explicit CancelAfterPolls(int n) : cancel_at(n) {}
   void ShowProgress(int, int, const char*, const char*) override {}

@@ -24,7 +24,7 @@
 
 namespace {
 
-struct RecordingProgress final : DownloadProgress {
+struct RecordingProgress final : Progress {
   void ShowText(const char* text) override { date = text; }
   void ShowProgress(int done, int total, const char* e, const char* r) override {
     ++updates;

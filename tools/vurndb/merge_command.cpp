@@ -35,9 +35,9 @@ struct ConsoleMergeUi final : MergeUi {
   void Stopped(const char* reason) override {
     if (!StopSignal()) std::fprintf(stderr, "vurndb: %s\n", U(reason).c_str());
   }
-  void ProgressStock(int, int, const char*, const char*) override { StopTestPoint("stock"); }
+  void ShowProgress(int, int, const char*, const char*) override { StopTestPoint("stock"); }
   // A stop signal is heard between stocks and before the commit (main says so).
-  bool Cancelled() override { return StopSignal() != 0; }
+  bool CancelRequested() override { return StopSignal() != 0; }
 };
 
 }  // namespace

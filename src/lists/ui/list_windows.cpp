@@ -26,7 +26,6 @@
 #include "lists/ranking.h"
 #include "lists/screening_engine.h"
 #include "lists/stock_search.h"
-#include "lists/ui/screening_window.h"
 #include "platform/command_dispatch.h"
 #include "platform/command_ids.h"
 #include "platform/diagnostics.h"
@@ -137,8 +136,6 @@ ResultListWindow::ResultListWindow(QWidget* owner) : QDialog(owner) {
 ResultListWindow::~ResultListWindow() {
   if (g_result_placement) ReadWindowPlacement(this, *g_result_placement);
   if (g_result == this) g_result = nullptr;
-  // The search minimised the screening window; it comes back when its hits are put away.
-  if (ScreeningWindow* s = OpenScreeningWindow(); s && s->isMinimized()) s->showNormal();
 }
 
 void ResultListWindow::SelectionChanged() { FollowSelection(list_, stocks_); }

@@ -594,6 +594,11 @@ void ScreeningWindow::Search() {
   if (RunScreening() <= 0) return;
   ShowResultList();
   showMinimized();
+  // Putting the hits away brings the window back.
+  if (QWidget* hits = OpenResultList())
+    connect(hits, &QObject::destroyed, this, [this] {
+      if (isMinimized()) showNormal();
+    });
 }
 
 void ScreeningWindow::GroupChosen(int index) {

@@ -2,18 +2,22 @@
 // commands, the notices they join, and what they share.
 #pragma once
 
+#include <QString>
 #include <functional>
 
-#include "lists/ui/list_windows.h"
+#include "platform/win_placement.h"
 
 class QGridLayout;
+class QTableView;
 class QVBoxLayout;
+class QWidget;
+class ReportListModel;
 
 // Registers commands 40087, 40089, 40147, 40102, 40103, 40116 and 1354, and opens the alert
-// window on the alert check's hits (AlertsChecked). owner: the main window; favourites and history: the placement
-// records of the favourites and trade-history windows (the shell's "FavoriteWinPos" and
-// "RirekiWinPos"), applied when a window opens and read back when it closes (none: the
-// desktop places it).
+// window on the alert check's hits (AlertsChecked). owner: the main window; favourites and
+// history: the placement records of the favourites and trade-history windows (the shell's
+// "FavoriteWinPos" and "RirekiWinPos"), applied when a window opens and read back when it
+// closes (none: the desktop places it).
 void RegisterUserListWindows(QWidget* owner, WinPlacement* favourites, WinPlacement* history);
 // Closes the windows and leaves the notices (the main window goes away).
 void UnregisterUserListWindows();

@@ -13,7 +13,7 @@
 #include <QString>
 #include <functional>
 
-#include "net/download_progress.h"
+#include "platform/progress.h"
 #include "platform/host.h"
 #include "platform/qt/qt_codepage.h"
 
@@ -98,9 +98,9 @@ class DownloadDialog : public QDialog {
   bool cancel_asked_ = false;  // Cancel or close asked during the run
 };
 
-// A download dialog whose run reports through DownloadProgress: the count on the bar with
+// A download dialog whose run reports through Progress: the count on the bar with
 // the two times, and the stop asked by Cancel or the close box.
-class ProgressDownloadDialog : public DownloadDialog, public DownloadProgress {
+class ProgressDownloadDialog : public DownloadDialog, public Progress {
  public:
   using DownloadDialog::DownloadDialog;
   void ShowProgress(int done, int, const char* elapsed, const char* remaining) override {
