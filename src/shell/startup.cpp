@@ -21,6 +21,7 @@
 #include "shell/settings.h"
 #include "shell/shell_commands.h"
 #include "shell/shell_state.h"
+#include "shell/window_placement.h"
 #include "chart/shown_stock.h"
 #include "db/trading_calendar.h"
 #include "net/timed_download.h"
@@ -32,7 +33,7 @@ constexpr int SAMPLE_STOCKS = 20;  // stocks held by the sample database
 
 }  // namespace
 
-void MainOnCreate() {
+void MainOnCreate(const std::function<bool(const WinPlacement&)>& place_main_window) {
   // The main window has made its chart area and tool bar and knows the working folder; the
   // loading below runs in this order because each step needs the ones before it.
   PRT("%s\n", PROGRAM_VERSION);
@@ -92,8 +93,9 @@ void MainOnCreate() {
   // (the ranking list's work area is cleared here once the ranking list exists)
 
   // The settings come after the databases (they select per-period values that index the
-  // bars); they also load the user data and place the main window.
+  // bars); they also load the user data. The main window takes its placement at once.
   LoadSettings();
+  if (place_main_window) ApplyMainWindowPlacement(place_main_window);
 
   // The screening data (vurn_tmp.hy1, or a rebuild from every record behind the wait
   // dialog) wait for their first use: the chart needs none of them.

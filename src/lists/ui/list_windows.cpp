@@ -289,6 +289,7 @@ CodeInputDialog::CodeInputDialog(QWidget* owner, int first_digit) : QDialog(owne
   field_->setCursorPosition(field_->text().size());
   field_->setFocus();
   connect(field_, &QLineEdit::textChanged, this, &CodeInputDialog::TextChanged);
+  FitWidthToTitle(this);
 }
 
 void CodeInputDialog::TextChanged() {
@@ -320,6 +321,7 @@ NameInputDialog::NameInputDialog(QWidget* owner) : QDialog(owner) {
   connect(box, &QDialogButtonBox::accepted, this, &NameInputDialog::Search);
   connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
   field_->setFocus();
+  FitWidthToTitle(this);
 }
 
 void NameInputDialog::Search() {

@@ -3,6 +3,7 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -43,4 +44,11 @@ NamingButtons AddNamingButtons(QDialog* dialog, QBoxLayout* layout, int add_id, 
   for (QPushButton* button : {b.add, b.ok, b.del, b.cancel}) row->addWidget(button);
   layout->addLayout(row);
   return b;
+}
+
+void FitWidthToTitle(QWidget* dialog) {
+  const QFontMetrics fm(dialog->font());
+  // The frame's icon and its three buttons take about one line height each, and a margin.
+  const int wanted = fm.horizontalAdvance(dialog->windowTitle()) + 6 * fm.height();
+  if (dialog->minimumWidth() < wanted) dialog->setMinimumWidth(wanted);
 }

@@ -27,3 +27,7 @@ struct NamingButtons {
   QPushButton* cancel;
 };
 NamingButtons AddNamingButtons(QDialog* dialog, QBoxLayout* layout, int add_id, int delete_id);
+
+// Makes a small dialog at least as wide as its title needs in the title bar (the window
+// manager cuts a longer title): the title's width plus room for the frame's icon and buttons.
+void FitWidthToTitle(QWidget* dialog);

@@ -145,9 +145,7 @@ MainWindow::MainWindow() {
   });
   // Accelerators come first, whichever window has the keyboard focus.
   qApp->installEventFilter(this);
-  MainOnCreate();
-  // The settings are loaded: the window takes its placement.
-  ApplyMainWindowPlacement([this](const WinPlacement& p) { return ApplyWindowPlacement(this, p); });
+  MainOnCreate([this](const WinPlacement& p) { return ApplyWindowPlacement(this, p); });
   RefreshCommandStates();
   minute_timer_ = startTimer(60000);
 }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -279,6 +280,19 @@ TEST_F(ListWindows, NameSearchOpensTheResultList) {
   ASSERT_NE(OpenResultList(), nullptr);
   EXPECT_EQ(DispNum, 3);
   EXPECT_EQ(dlg.result(), QDialog::Accepted);
+}
+
+// The window manager cuts a title wider than the frame: the two search dialogs are wide
+// enough for theirs.
+TEST_F(ListWindows, SearchDialogsAreWideEnoughForTheirTitles) {
+  CodeInputDialog code(nullptr, 0);
+  NameInputDialog name(nullptr);
+  for (QDialog* d : {static_cast<QDialog*>(&code), static_cast<QDialog*>(&name)}) {
+    d->show();
+    const QFontMetrics fm(d->font());
+    EXPECT_GE(d->width(), fm.horizontalAdvance(d->windowTitle()) + 3 * fm.height()) << d->objectName().toStdString();
+    d->hide();
+  }
 }
 
 TEST_F(ListWindows, KeysAndCommandsOpenTheDialogs) {
