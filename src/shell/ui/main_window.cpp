@@ -240,7 +240,12 @@ void MainWindow::BuildToolBar() {
 }
 
 void MainWindow::RegisterWindowCommands() {
-  RegisterCommand(IDM_PRT_WINDOW, [](int) { TogglePrtWindow(g_main); });
+  RegisterCommand(IDM_PRT_WINDOW, [](int) {
+    TogglePrtWindow(g_main);
+    // The check mark goes with the window, however it is closed.
+    if (PrtWindow* w = OpenPrtWindow(); w && g_main)
+      connect(w, &QObject::destroyed, g_main, [] { g_main->RefreshCommandStates(); });
+  });
   RegisterCommandCheck(IDM_PRT_WINDOW, [] { return OpenPrtWindow() != nullptr; });
   RegisterCommand(IDM_EXIT, [](int) {
     if (g_main) g_main->close();

@@ -14,7 +14,6 @@
 #include "platform/command_dispatch.h"
 #include "platform/command_ids.h"
 #include "platform/diagnostics.h"
-#include "shell/ui/main_window.h"
 
 
 namespace {
@@ -50,8 +49,6 @@ PrtWindow::PrtWindow(QWidget* owner) : QWidget(nullptr, Qt::Window) {
 
 PrtWindow::~PrtWindow() {
   PrtChanged.Remove(prt_changed_);
-  // The main window's check mark of the diagnostic window goes with it.
-  if (MainWindow* main = MainWnd()) main->RefreshCommandStates();
 }
 
 void PrtWindow::resizeEvent(QResizeEvent*) {
