@@ -36,12 +36,8 @@ struct RciWork {
   uint64_t key[MAX_DATE];  // the window's bars in sort order
   Index at[MAX_DATE];      // per place: the date position of the entry standing there
   Index loc[MAX_DATE];     // per date position: the place its entry stands at
-  Index iota[MAX_DATE];    // 0, 1, 2, ...: every entry at its date position
   Index held[MAX_DATE];    // one group's places, in the group's key order
   Index taken[MAX_DATE];   // the same places in the order the sort takes them
-  RciWork() {
-    for (int i = 0; i < MAX_DATE; ++i) iota[i] = static_cast<Index>(i);
-  }
 };
 
 // Puts the m places in ascending order into out. Groups are small (a few equal closes in a
@@ -62,8 +58,9 @@ void OrderPlaces(const Index* in, int m, Index* out) {
 // Sum of squared differences between date position and place after the sort of the
 // window b0 ... b0 + n - 1, whose keys w.key holds in order.
 int64_t RankDistance(int b0, int n, RciWork& w) {
-  std::memcpy(w.at, w.iota, sizeof(Index) * static_cast<size_t>(n));
-  std::memcpy(w.loc, w.iota, sizeof(Index) * static_cast<size_t>(n));
+  // Every entry at its date position; stored in place, as a copy would cost a call for the
+  // short windows.
+  for (int i = 0; i < n; ++i) w.at[i] = w.loc[i] = static_cast<Index>(i);
   const uint64_t* key = w.key;
   int64_t dist = 0;
   // The entry taken at place p stood at q; the entry standing at p goes there.
