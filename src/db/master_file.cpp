@@ -16,6 +16,7 @@
 #include "platform/file_io.h"
 #include "platform/file_replace.h"
 #include "platform/diagnostics.h"
+#include "platform/table_memory.h"
 #include "platform/working_folder.h"
 
 int TagDate = 0;
@@ -95,7 +96,7 @@ int LoadTag() {
     Terminate(f.industry);
     Terminate(f.company);
   }
-  std::memcpy(fundamental, tag.entries.get(), sizeof fundamental);
+  CopyTable(fundamental, tag.entries.get(), sizeof fundamental);
   LastKabu = tag.count;
   PRT("Load tag...作成日=%d, LastKabu=%d\n", tag.date, LastKabu);
   return tag.date;

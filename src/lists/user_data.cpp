@@ -24,6 +24,7 @@
 #include "platform/format_text.h"
 #include "platform/host.h"
 #include "platform/profile_file.h"
+#include "platform/table_memory.h"
 #include "platform/working_folder.h"
 
 Tyumoku tyumoku[TYUMOKU_MAX];
@@ -481,10 +482,10 @@ void Header(std::string& out, const char* name) {
 }  // namespace
 
 void ResetUserData() {
-  std::memset(tyumoku, 0, sizeof tyumoku);
+  ClearTable(tyumoku, sizeof tyumoku);
   std::memset(GroupName, 0, sizeof GroupName);
-  std::memset(rireki, 0, sizeof rireki);
-  std::memset(alarum, 0, sizeof alarum);
+  ClearTable(rireki, sizeof rireki);
+  ClearTable(alarum, sizeof alarum);
   Tyumoku_Num = Rireki_Num = Alarum_Num = 0;
   Group_Num = 1;
   Group_Select = 0;

@@ -99,8 +99,9 @@ void ExpectSameAsBefore(const DispSeries& ds, int n, const IndicatorLine& got, c
 // Every window and every bar the chart may ask for, with the same bits as before: random
 // walks in whole yen (ties everywhere), a few closes only (large groups, beyond the
 // counting rank's 16 entries), plateaus, zero closes, distinct closes; windows from 2 to
-// longer than the series; each shown range computed cold, then scrolled, grown and with a
-// close changed, which the kept results must notice.
+// longer than the series (64 and 65 on either side of the counted search for the keys'
+// places); each shown range computed cold, then scrolled, grown and with a close changed,
+// which the kept results must notice.
 TEST(Rci, SameBitsAsBeforeTable) {
   std::mt19937 rng(32);
   struct Kind {
@@ -121,7 +122,7 @@ TEST(Rci, SameBitsAsBeforeTable) {
     for (int i = 0; i < len; ++i) closes[i] = c = kind.close(i, c);
     auto ds = SeriesOfCloses(first, closes);
     auto out = Lines(RCI_LINES);
-    for (int n : {2, 3, 8, 17, 40, 129, len - 1, len, len + 5}) {
+    for (int n : {2, 3, 8, 17, 40, 64, 65, 129, len - 1, len, len + 5}) {
       const std::string what = std::string(kind.name) + " n " + std::to_string(n);
       const int last = first + len - 1;
       struct View {

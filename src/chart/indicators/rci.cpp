@@ -36,12 +36,8 @@ struct RciWork {
   uint64_t key[MAX_DATE];  // the window's bars in sort order
   Index at[MAX_DATE];      // per place: the date position of the entry standing there
   Index loc[MAX_DATE];     // per date position: the place its entry stands at
-  Index iota[MAX_DATE];    // 0, 1, 2, ...: every entry at its date position
   Index held[MAX_DATE];    // one group's places, in the group's key order
   Index taken[MAX_DATE];   // the same places in the order the sort takes them
-  RciWork() {
-    for (int i = 0; i < MAX_DATE; ++i) iota[i] = static_cast<Index>(i);
-  }
 };
 
 // Puts the m places in ascending order into out. Groups are small (a few equal closes in a
@@ -62,8 +58,9 @@ void OrderPlaces(const Index* in, int m, Index* out) {
 // Sum of squared differences between date position and place after the sort of the
 // window b0 ... b0 + n - 1, whose keys w.key holds in order.
 int64_t RankDistance(int b0, int n, RciWork& w) {
-  std::memcpy(w.at, w.iota, sizeof(Index) * static_cast<size_t>(n));
-  std::memcpy(w.loc, w.iota, sizeof(Index) * static_cast<size_t>(n));
+  // Every entry at its date position; stored in place, as a copy would cost a call for the
+  // short windows.
+  for (int i = 0; i < n; ++i) w.at[i] = w.loc[i] = static_cast<Index>(i);
   const uint64_t* key = w.key;
   int64_t dist = 0;
   // The entry taken at place p stood at q; the entry standing at p goes there.
@@ -116,13 +113,21 @@ RciWork& Work() {
   return w;
 }
 
-// The number of keys of the sorted list key[0 ... count - 1] below k: counted without
-// branches in a short list, searched in a long one.
-int KeysBelow(const uint64_t* key, int count, uint64_t k) {
-  if (count > 64) return static_cast<int>(std::lower_bound(key, key + count, k) - key);
-  int below = 0;
-  for (int r = 0; r < count; ++r) below += key[r] < k;
-  return below;
+// The numbers of keys of the sorted list key[0 ... count - 1] below a and below b: counted
+// together without branches in a short list, searched in a long one.
+void KeysBelow(const uint64_t* key, int count, uint64_t a, uint64_t b, int* below_a, int* below_b) {
+  if (count > 64) {
+    *below_a = static_cast<int>(std::lower_bound(key, key + count, a) - key);
+    *below_b = static_cast<int>(std::lower_bound(key, key + count, b) - key);
+    return;
+  }
+  int na = 0, nb = 0;
+  for (int r = 0; r < count; ++r) {
+    na += key[r] < a;
+    nb += key[r] < b;
+  }
+  *below_a = na;
+  *below_b = nb;
 }
 
 // value[i] for i = from ... to; every window lies inside the array.
@@ -136,8 +141,9 @@ void RciRun(const int32_t* close, int n, int from, int to, double* value) {
       std::sort(key, key + n);
     } else {  // the oldest bar leaves, bar i comes in
       const uint64_t gone = KeyOf(close[b0 - 1], b0 - 1), k = KeyOf(close[i], i);
-      const int g = KeysBelow(key, n, gone);
-      const int p = KeysBelow(key, n, k) - (gone < k);  // its place once the old key has left
+      int g = 0, p = 0;
+      KeysBelow(key, n, gone, k, &g, &p);
+      p -= gone < k;  // its place once the old key has left
       if (p >= g)
         std::copy(key + g + 1, key + p + 1, key + g);
       else

@@ -82,8 +82,12 @@ bool SaveScreenshot(const QString& file, bool main_only, QWidget* over = nullptr
   QImage canvas(area.size() * ratio, QImage::Format_RGB32);
   canvas.setDevicePixelRatio(ratio);
   canvas.fill(Qt::darkGray);
+  // Each window draws straight onto the canvas, as grab() would into a pixmap of its own:
+  // no second copy of the picture at the run's peak of memory.
   QPainter p(&canvas);
-  for (QWidget* w : windows) p.drawPixmap(w->geometry().topLeft() - area.topLeft(), w->grab());
+  for (QWidget* w : windows)
+    w->render(&p, w->geometry().topLeft() - area.topLeft(), QRegion(),
+              QWidget::DrawWindowBackground | QWidget::DrawChildren | QWidget::IgnoreMask);
   p.end();
   return canvas.save(file, "PNG");
 }
