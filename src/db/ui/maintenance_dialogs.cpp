@@ -25,11 +25,11 @@
 #include "db/record_io.h"
 #include "db/stock_code.h"
 #include "db/week_month_bars.h"
-#include "lists/number_format.h"
 #include "platform/command_dispatch.h"
 #include "platform/command_ids.h"
 #include "platform/diagnostics.h"
 #include "platform/host.h"
+#include "platform/number_text.h"
 #include "platform/qt/qt_codepage.h"
 
 namespace {
