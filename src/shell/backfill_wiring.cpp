@@ -12,6 +12,5 @@ int g_joined = 0;  // the listener's handle
 void SaveDownloadState() { SaveSettingsSection("YahooBlock"); }
 
 void RegisterBackfill() {
-  DownloadStateChanged.Remove(g_joined);
-  g_joined = DownloadStateChanged.Add(SaveDownloadState);
+  g_joined = DownloadStateChanged.Rejoin(g_joined, SaveDownloadState);
 }
