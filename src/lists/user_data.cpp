@@ -44,8 +44,14 @@ constexpr const char* CAPTION = "お気に入り等のデータファイル";
 
 // Looks one value up: section, key, default, output of VALUE_BYTES bytes.
 using Lookup = std::function<void(const char*, const char*, const char*, char*)>;
-// Whether a record's section is there.
-using Has = std::function<bool(const char*)>;
+// The sections of a file: whether a record's section is there, and the names of every
+// section, from which the indices of a record table are read (so a table costs its records,
+// not its capacity).
+struct Has {
+  std::function<bool(const char*)> test;
+  std::vector<std::string_view> names;
+  bool operator()(const char* section) const { return test(section); }
+};
 
 struct SectionKey {
   const char* key;
@@ -145,6 +151,12 @@ struct TextIndex {
   bool HasSection(const char* section) const { return sections.count(section) != 0; }
   // A record that is there whole enough to be read.
   bool HasRecord(const char* section) const { return HasSection(section) && cut_record != section; }
+  Has Records() const {
+    Has has{[this](const char* s) { return HasRecord(s); }, {}};
+    has.names.reserve(sections.size());
+    for (const auto& [name, line] : sections) has.names.push_back(name);
+    return has;
+  }
 
   // The value of key in section (one carriage return before the line end dropped), or
   // false when the section or the key is missing. A key belongs to the section whose
@@ -222,13 +234,27 @@ std::string AsciiLower(std::string s) {
 // The indexes of a table's records that are there, in order. Only these are read: a count
 // larger than the records (a cut file, a damaged count) adds no records of defaults, and a
 // smaller one drops none.
+// The indices of the kind's records that are there, ascending. A record's section is the
+// prefix and its index; a name that could be one (the prefix in any case, then digits) is
+// checked with the section name the index makes, as every lookup names it.
 std::vector<int> Present(const Has& has, const RecordKind& k) {
   std::vector<int> out;
+  const size_t plen = std::strlen(k.prefix);
   char sec[16];
-  for (int i = 0; i < k.max; ++i) {
+  for (std::string_view name : has.names) {
+    if (name.size() <= plen || name.size() > plen + 9) continue;
+    int i = 0;
+    bool digits = true;
+    for (size_t c = plen; c < name.size() && digits; ++c) {
+      digits = name[c] >= '0' && name[c] <= '9';
+      i = i * 10 + (name[c] - '0');
+    }
+    if (!digits || i >= k.max || AsciiLower(std::string(name.substr(0, plen))) != AsciiLower(k.prefix)) continue;
     Section(sec, k.format, i);
     if (has(sec)) out.push_back(i);
   }
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
   return out;
 }
 
@@ -336,7 +362,7 @@ std::string Damage(const TextIndex& ix) {
     return FormatText("最後の記録 [%.*s] が途中で切れています", static_cast<int>(ix.cut_record.size()),
                       ix.cut_record.data());
 
-  const Has has = [&ix](const char* s) { return ix.HasRecord(s); };
+  const Has has = ix.Records();
   char sec[16];
   for (const RecordKind* k : kKinds) {
     std::string_view num;
@@ -504,8 +530,7 @@ void MakeOneLine(char* text) {
 
 bool ParseUserDataText(const std::string& text, std::string* why) {
   const TextIndex ix(text);
-  FillTables([&ix](const char* s, const char* k, const char* d, char* out) { ix.Get(s, k, d, out); },
-             [&ix](const char* s) { return ix.HasRecord(s); });
+  FillTables([&ix](const char* s, const char* k, const char* d, char* out) { ix.Get(s, k, d, out); }, ix.Records());
   *why = Damage(ix);
   return why->empty();
 }
@@ -645,14 +670,19 @@ int LoadVurnIniOrginal() {
 
 void LoadUserDataFallback(const ProfileFile& ini) {
   std::unordered_set<std::string> sections;  // as the profile matches them: ASCII case ignored
+  Has has;
   for (const ProfileLine& l : ini.lines)
-    if (l.kind == ProfileLine::SECTION) sections.insert(AsciiLower(l.name));
+    if (l.kind == ProfileLine::SECTION) {
+      sections.insert(AsciiLower(l.name));
+      has.names.push_back(l.name);
+    }
+  has.test = [&sections](const char* s) { return sections.count(AsciiLower(s)) != 0; };
   FillTables(
       [&ini](const char* s, const char* k, const char* d, char* out) {
         std::memset(out, 0, VALUE_BYTES);
         ProfileGetString(ini, s, k, d, out, VALUE_BYTES);
       },
-      [&sections](const char* s) { return sections.count(AsciiLower(s)) != 0; });
+      has);
 }
 
 bool SaveVurnIniOrg() {

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/diagnostics.h"
 #include "platform/profile_file.h"
@@ -219,6 +221,34 @@ TEST_F(UserData, FallbackReadsTheSettingsFile) {
   EXPECT_EQ(Alarum_Num, 1);
   EXPECT_STREQ(alarum[0].Name, "---");
   EXPECT_EQ(alarum[0].Price2, 900);
+}
+
+// A record is there when a section has its name as the index writes it (ASCII case ignored
+// in the settings file); the records come in index order, whatever the file's order.
+TEST_F(UserData, RecordSectionsAreFoundByTheirExactNames) {
+  using Sections = std::vector<std::pair<std::string, int>>;  // name, code
+  struct Case {
+    Sections sections;  // in the file's order
+    std::vector<int> codes;
+  };
+  const Case cases[] = {
+      {{{"pf0002", 2}, {"PF0000", 0}}, {0, 2}},
+      {{{"PF2", 1}, {"PF00002", 1}, {"PF+002", 1}, {"PF-002", 1}, {"PFX002", 1}, {"PF 0002", 1}, {"Pf0001", 7}},
+       {7}},
+      {{{"PF0001", 7}, {"pf0001", 8}}, {7}},
+      {{{"PF" + std::to_string(TYUMOKU_MAX), 1}, {"PF" + std::to_string(TYUMOKU_MAX - 1), 9}}, {9}},
+      {{{"PF12345678901", 1}, {"PF0000", 3}}, {3}},
+  };
+  for (const Case& c : cases) {
+    std::string text = "[Portfolio]\r\nNum=9\r\n";
+    for (const auto& [name, code] : c.sections) text += "[" + name + "]\r\nCode=" + std::to_string(code) + "\r\n";
+    ProfileFile ini;
+    ProfileParse(ini, text.c_str());
+    LoadUserDataFallback(ini);
+    std::vector<int> codes;
+    for (int i = 0; i < Tyumoku_Num; ++i) codes.push_back(tyumoku[i].Code);
+    EXPECT_EQ(codes, c.codes) << text;
+  }
 }
 
 TEST_F(UserData, BackupRotationOnTheClock) {
