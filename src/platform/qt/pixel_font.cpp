@@ -4,7 +4,7 @@ QFont MakePixelFont(const QString& face, int pixels, int weight) {
   QFont f(face);
   f.setPixelSize(pixels);
   f.setWeight(static_cast<QFont::Weight>(weight));
-  f.setStyleStrategy(QFont::NoAntialias);
+  f.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::NoFontMerging));
   f.setKerning(false);
   return f;
 }

@@ -1,6 +1,8 @@
 #include "platform/qt/qt_codepage.h"
 
 #include <QFont>
+#include <QFontDatabase>
+#include <QGuiApplication>
 
 #include "platform/codepage.h"
 
@@ -20,4 +22,12 @@ void InstallFontSubstitutions() {
   QFont::insertSubstitution(u"ＭＳ 明朝"_qs, u"IPAMincho"_qs);
   QFont::insertSubstitution(u"ＭＳ Ｐゴシック"_qs, u"IPAPGothic"_qs);
   QFont::insertSubstitution(u"ＭＳ Ｐ明朝"_qs, u"IPAPMincho"_qs);
+  // The windows keep the desktop's face when it has Japanese; otherwise they take the IPA
+  // face, so that menus and dialogs are drawn in one face rather than each Japanese text
+  // being looked up among all the installed fonts (a mixed look, and slow at start).
+  QFont ui = QGuiApplication::font();
+  if (!QFontDatabase::writingSystems(ui.family()).contains(QFontDatabase::Japanese)) {
+    ui.setFamilies({u"IPAPGothic"_qs});
+    QGuiApplication::setFont(ui);
+  }
 }

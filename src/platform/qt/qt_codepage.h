@@ -9,5 +9,6 @@
 QString FromCp932(std::string_view cp932);
 // A QString to CP932 bytes; characters CP932 cannot hold become "?".
 std::string ToCp932(const QString& text);
-// Makes "ＭＳ ゴシック", "ＭＳ 明朝" and "ＭＳ Ｐゴシック" resolve to the IPA faces.
+// Makes "ＭＳ ゴシック", "ＭＳ 明朝" and "ＭＳ Ｐゴシック" resolve to the IPA faces, and gives
+// the windows a Japanese face when the desktop's has none. Called once the application exists.
 void InstallFontSubstitutions();

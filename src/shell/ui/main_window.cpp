@@ -229,6 +229,7 @@ void MainWindow::BuildToolBar() {
   QFont f(u"ＭＳ 明朝"_qs);
   f.setPixelSize(16);
   f.setBold(true);
+  f.setStyleStrategy(QFont::NoFontMerging);  // the face has every glyph of the bar periods' names
   ashi_box_->setFont(f);
   ashi_box_->setFixedWidth(60);
   ashi_box_->setFocusPolicy(Qt::NoFocus);
