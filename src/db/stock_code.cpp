@@ -18,15 +18,25 @@ CodeText Code_to_String(int32_t code) {
     FatalAt(__FILE__, __LINE__);
     Fatal("undefined code=%d\n", code);
   }
-  if (code < 10000) {
+  // Digits written by hand: the code order of every stock is made at each start.
+  const auto digits = [](char* out, int value, int count) {
+    for (int i = count - 1; i >= 0; --i, value /= 10) out[i] = static_cast<char>('0' + value % 10);
+  };
+  if (code < 0) {
     std::snprintf(t.text, sizeof t.text, "%04d", code);
+  } else if (code < 10000) {
+    digits(t.text, code, 4);
   } else if (code < 26530) {
-    int a = code - 10000;
-    std::snprintf(t.text, sizeof t.text, "%03d%c", a % 870 + 130, CODE_LETTERS[a / 870]);
+    // Three digits (130 to 999) and a letter.
+    const int a = code - 10000;
+    digits(t.text, a % 870 + 130, 3);
+    t.text[3] = CODE_LETTERS[a / 870];
   } else {
-    int a = code - 26530;
-    std::snprintf(t.text, sizeof t.text, "%d%c%02d", (a % 900) / 100 + 1, CODE_LETTERS[a / 900],
-                  (a % 900) % 100);
+    // A digit (1 to 9), a letter and two digits.
+    const int a = code - 26530;
+    digits(t.text, (a % 900) / 100 + 1, 1);
+    t.text[1] = CODE_LETTERS[a / 900];
+    digits(t.text + 2, (a % 900) % 100, 2);
   }
   t.text[4] = '\0';
   return t;

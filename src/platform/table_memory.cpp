@@ -13,8 +13,21 @@ size_t PagePart(const unsigned char* p, size_t n) {
   return rest < n ? rest : n;
 }
 
+// Whole blocks of words ORed together (a loop the compiler vectorises), the test between
+// blocks; then the bytes left over.
 bool AllZero(const unsigned char* p, size_t n) {
-  for (size_t i = 0; i < n; ++i)
+  constexpr size_t kBlock = 256;
+  size_t i = 0;
+  for (; i + kBlock <= n; i += kBlock) {
+    uint64_t any = 0;
+    for (size_t w = 0; w < kBlock; w += sizeof(uint64_t)) {
+      uint64_t word;
+      std::memcpy(&word, p + i + w, sizeof word);
+      any |= word;
+    }
+    if (any) return false;
+  }
+  for (; i < n; ++i)
     if (p[i]) return false;
   return true;
 }

@@ -20,6 +20,12 @@ TEST(StockCode, TextFormsBothWays) {
   }
   EXPECT_EQ(String_to_Code("130a"), 10000);
   EXPECT_EQ(String_to_Code("1a00"), 26530);
+  // Every code has a text of four characters that reads back as the code.
+  for (int32_t code = 0; code <= CODE_MAX; ++code) {
+    const CodeText t = Code_to_String(code);
+    ASSERT_EQ(std::string(t).size(), 4u) << code;
+    ASSERT_EQ(String_to_Code(t), code) << t.text;
+  }
 }
 
 TEST(StockCode, TextsThatAreNotCodes) {

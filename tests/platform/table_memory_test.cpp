@@ -17,10 +17,15 @@ TEST(TableMemory, SameAsMemsetAndMemcpyTable) {
     size_t offset, length;
   } cases[] = {{0, 0}, {0, 1}, {0, 4096}, {1, 4095}, {4095, 2}, {100, 3 * 4096}, {0, sizeof table}, {17, 4 * 4096}};
   for (const Case& c : cases) {
-    for (int before = 0; before < 4; ++before) {
-      // before: all zero, the source itself, other bytes, or every other page of other bytes
+    for (int before = 0; before < 5; ++before) {
+      // before: all zero, the source itself, other bytes, every other page of other bytes, or
+      // one byte set near each page's end (the last word the zero test reads of a page)
       for (size_t i = 0; i < sizeof table; ++i)
-        table[i] = before == 0 ? 0 : before == 1 ? src[i] : (before == 2 || i / 4096 % 2) ? 0xA5 : 0;
+        table[i] = before == 0   ? 0
+                   : before == 1 ? src[i]
+                   : before == 4 ? (i % 4096 == 4095 - i / 4096 * 3 ? 1 : 0)
+                   : (before == 2 || i / 4096 % 2) ? 0xA5
+                                                   : 0;
       std::memcpy(want.data(), table, sizeof table);
       std::memcpy(want.data() + c.offset, src.data() + c.offset, c.length);
       CopyTable(table + c.offset, src.data() + c.offset, c.length);
