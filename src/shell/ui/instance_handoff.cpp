@@ -35,6 +35,14 @@ bool SocketAddress(const QString& name, sockaddr_un* addr) {
   return true;
 }
 
+// Closes fd with errno kept for the caller; -1.
+int CloseFailed(int fd) {
+  const int err = errno;
+  close(fd);
+  errno = err;
+  return -1;
+}
+
 // A socket connected to addr, or -1 with errno set (EAGAIN: the listener's queue stayed full
 // for timeout_ms). The timeouts also bound the client's writes.
 int ConnectTo(const sockaddr_un& addr, int timeout_ms) {
@@ -46,13 +54,7 @@ int ConnectTo(const sockaddr_un& addr, int timeout_ms) {
   int rc;
   do rc = connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
   while (rc != 0 && errno == EINTR);
-  if (rc != 0) {
-    const int err = errno;
-    close(fd);
-    errno = err;
-    return -1;
-  }
-  return fd;
+  return rc == 0 ? fd : CloseFailed(fd);
 }
 
 // A listening socket at addr that only this user can connect to, or -1 with errno set.
@@ -60,20 +62,10 @@ int ListenOwnerOnly(const sockaddr_un& addr) {
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
   // Until listen() nobody can connect, so the mode is in place before the first client.
-  if (bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
-    const int err = errno;
-    close(fd);
-    errno = err;
-    return -1;
-  }
-  if (chmod(addr.sun_path, S_IRWXU) != 0 || listen(fd, 50) != 0) {
-    const int err = errno;
-    close(fd);
-    unlink(addr.sun_path);
-    errno = err;
-    return -1;
-  }
-  return fd;
+  if (bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) return CloseFailed(fd);
+  if (chmod(addr.sun_path, S_IRWXU) == 0 && listen(fd, 50) == 0) return fd;
+  unlink(addr.sun_path);
+  return CloseFailed(fd);
 }
 
 void PassOn(const QByteArray& line);
