@@ -34,10 +34,12 @@ version=$(sed -n 's/.*"Kivora \([0-9.]*\) .*/\1/p' "$root/src/platform/program_v
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
 depends=$(field Depends)
 # The libraries the programs link (found by dpkg-shlibdeps) and the packages declared.
-for p in libc6 libqt6widgets6 libqt6network6 libqt6printsupport6 libcurl4 libssl3 libfreexl1 \
+for p in libc6 libqt6widgets6 libqt6printsupport6 libcurl4 libssl3 libfreexl1 \
          fonts-ipafont-gothic fonts-ipafont-mincho qt6-translations-l10n ca-certificates; do
   [[ ", $depends," == *", $p"[\ ,]* ]] || fail "Depends lacks $p: $depends"
 done
+# The single-instance hand-off needs no Qt Network, whose libraries would load at every start.
+if [[ ", $depends," == *", libqt6network6"[\ ,]* ]]; then fail "Depends has libqt6network6: $depends"; fi
 
 # The contents: the files of an installation into /usr, nothing else, nothing elsewhere.
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sed 's|^\./|/|' | sort >"$tmp/deb.list"

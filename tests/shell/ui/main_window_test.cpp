@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QImage>
-#include <QLocalSocket>
 #include <QProcess>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -191,15 +190,7 @@ class VurnProcess {
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < timeout_ms && p.state() == QProcess::Running) {
-      QLocalSocket sock;
-      sock.connectToServer(name_);
-      if (sock.waitForConnected(1000)) {
-        sock.write("\n");
-        sock.waitForBytesWritten(1000);
-        while (!sock.canReadLine() && sock.waitForReadyRead(timeout_ms)) {
-        }
-        if (sock.readLine().startsWith("ok")) return true;
-      }
+      if (HandOffToRunningInstance(name_, "", timeout_ms)) return true;
       p.waitForFinished(100);
     }
     return false;
