@@ -91,6 +91,8 @@ int QtHost::MessageBox(const char* text, const char* caption, unsigned type) {
     shown->setAttribute(Qt::WA_DeleteOnClose);
     // Shown for the picture only: the keys of the run still reach the main window.
     shown->setWindowModality(Qt::NonModal);
+    // Nobody selects its text: a plain label is laid out once, not for every width tried.
+    shown->setTextInteractionFlags(Qt::NoTextInteraction);
     shown->setWindowTitle(FromCp932(caption));
     shown->setText(FromCp932(text));
     shown->show();
