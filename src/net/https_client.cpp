@@ -1,6 +1,5 @@
 #include "net/https_client.h"
 
-#include <curl/curl.h>
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -372,8 +371,7 @@ bool init_winsock() {
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGPIPE, &ignore, nullptr);
   const bool ok =
-      OPENSSL_init_ssl(OPENSSL_INIT_LOAD_SSL_STRINGS | OPENSSL_INIT_LOAD_CRYPTO_STRINGS, nullptr) == 1 &&
-      curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+      OPENSSL_init_ssl(OPENSSL_INIT_LOAD_SSL_STRINGS | OPENSSL_INIT_LOAD_CRYPTO_STRINGS, nullptr) == 1;
   if (!ok) PRT("fail init_winsock()\n");
   state = ok ? 1 : -1;
   return ok;

@@ -13,7 +13,8 @@ constexpr const char HTTPS_USER_AGENT[] =
 constexpr const char HTTPS_CIPHER_LIST[] = "ECDHE-ECDSA-AES256-GCM-SHA384:ECDHE-RSA-AES128-GCM-SHA256";
 
 // Starts the network layer once per run: SIGPIPE is ignored (a peer that resets a
-// connection must not end the program), the TLS and internet libraries are initialised.
+// connection must not end the program), the TLS library is initialised (the internet
+// library initialises itself when it is loaded).
 // Returns false (with a diagnostic line) when that fails; later fetches then fail.
 bool init_winsock();
 

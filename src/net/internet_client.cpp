@@ -1,12 +1,11 @@
 #include "net/internet_client.h"
 
-#include <curl/curl.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "net/curl_library.h"
 #include "net/fetch_watch.h"
 #include "net/https_client.h"
 #include "net/net_config.h"
@@ -24,7 +23,12 @@ const SteadyClock::time_point g_program_start = SteadyClock::now();
 }  // namespace
 
 struct InternetSession {
+  NetConfig config;  // as it was when the run opened the handle
+  // The library's handle, made at the run's first URL through the library; while there is
+  // none, unavailable says why.
+  const CurlApi* api = nullptr;
   CURL* curl = nullptr;
+  char unavailable[256] = {};
   curl_slist* connect_to = nullptr;
   char error[CURL_ERROR_SIZE] = {};
   // The transfer in progress.
@@ -93,6 +97,60 @@ CURLcode OnSslContext(CURL*, void* ssl_ctx, void*) {
   return CURLE_OK;
 }
 
+// Loads the library and makes the run's handle with the configuration of the run, once;
+// false with the reason in s->unavailable when the library cannot be had.
+bool MakeHandle(InternetSession* s) {
+  if (s->curl) return true;
+  const char* why = "";
+  const CurlApi* api = CurlLibrary(&why);
+  CURL* curl = api ? api->easy_init() : nullptr;
+  if (!curl) {
+    std::snprintf(s->unavailable, sizeof s->unavailable, "%s", api ? "インターネットのライブラリを開始できません" : why);
+    return false;
+  }
+  s->api = api;
+  s->curl = curl;
+  const auto setopt = api->easy_setopt;
+  const NetConfig& config = s->config;
+  if (config.proxy_use) {
+    char proxy[300];
+    std::snprintf(proxy, sizeof proxy, "%s:%d", config.proxy_host.c_str(), config.proxy_port);
+    setopt(curl, CURLOPT_PROXY, proxy);
+    setopt(curl, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP));
+  } else {
+    // Direct: no proxy from the environment either.
+    setopt(curl, CURLOPT_PROXY, "");
+    for (const ConnectTo& c : config.connect_to) {
+      const bool v6 = c.address.find(':') != std::string::npos;
+      const std::string address = v6 ? "[" + c.address + "]" : c.address;
+      const std::string entry = c.host + "::" + address + ":" + std::to_string(c.port);
+      s->connect_to = api->slist_append(s->connect_to, entry.c_str());
+    }
+    setopt(curl, CURLOPT_CONNECT_TO, s->connect_to);
+  }
+  setopt(curl, CURLOPT_NOPROXY, "");
+  setopt(curl, CURLOPT_USERAGENT, INTERNET_USER_AGENT);
+  setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+  setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+  setopt(curl, CURLOPT_MAXREDIRS, 10L);
+  setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  // Certificates: the shared trust store, the host name checked, the server name sent.
+  setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  setopt(curl, CURLOPT_CAINFO, nullptr);
+  setopt(curl, CURLOPT_CAPATH, nullptr);
+  setopt(curl, CURLOPT_SSL_CTX_FUNCTION, OnSslContext);
+  setopt(curl, CURLOPT_ERRORBUFFER, s->error);
+  setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
+  setopt(curl, CURLOPT_WRITEDATA, s);
+  setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+  setopt(curl, CURLOPT_XFERINFODATA, s);
+  return true;
+}
+
 }  // namespace
 
 long ProcessClockMs() {
@@ -107,74 +165,36 @@ InternetSession* OpenInternet(long* start_clock) {
     return nullptr;
   }
   if (start_clock) *start_clock = ProcessClockMs();
-  CURL* curl = curl_easy_init();
-  if (!curl) {
-    PRT("Fail InternetOpen()\n");
-    HostMessageBox("Fail InternetOpen()", "Error", MB_OK);
-    return nullptr;
-  }
   auto* s = new InternetSession;
-  s->curl = curl;
+  s->config = CurrentNetConfig();
   HttpsKeepAliveBegin();  // the own client keeps its connections for the run too
-  const NetConfig& config = CurrentNetConfig();
-  if (config.proxy_use) {
-    char proxy[300];
-    std::snprintf(proxy, sizeof proxy, "%s:%d", config.proxy_host.c_str(), config.proxy_port);
-    PRT("Proxy--->:%s\n", proxy);
-    curl_easy_setopt(curl, CURLOPT_PROXY, proxy);
-    curl_easy_setopt(curl, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP));
-  } else {
-    // Direct: no proxy from the environment either.
-    curl_easy_setopt(curl, CURLOPT_PROXY, "");
-    for (const ConnectTo& c : config.connect_to) {
-      const bool v6 = c.address.find(':') != std::string::npos;
-      const std::string address = v6 ? "[" + c.address + "]" : c.address;
-      const std::string entry = c.host + "::" + address + ":" + std::to_string(c.port);
-      s->connect_to = curl_slist_append(s->connect_to, entry.c_str());
-    }
-    curl_easy_setopt(curl, CURLOPT_CONNECT_TO, s->connect_to);
-  }
-  curl_easy_setopt(curl, CURLOPT_NOPROXY, "");
-  curl_easy_setopt(curl, CURLOPT_USERAGENT, INTERNET_USER_AGENT);
-  curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  // Certificates: the shared trust store, the host name checked, the server name sent.
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(curl, CURLOPT_CAINFO, nullptr);
-  curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);
-  curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, OnSslContext);
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, s->error);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, s);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, s);
+  if (s->config.proxy_use) PRT("Proxy--->:%s:%d\n", s->config.proxy_host.c_str(), s->config.proxy_port);
   return s;
 }
 
 void CloseInternet(InternetSession* session) {
   if (!session) return;
   HttpsKeepAliveEnd();
-  curl_easy_cleanup(session->curl);
-  curl_slist_free_all(session->connect_to);
+  if (session->curl) {
+    session->api->easy_cleanup(session->curl);
+    session->api->slist_free_all(session->connect_to);
+  }
   delete session;
 }
 
 InternetRequest* OpenURL(InternetSession* session, const char* url) {
   if (!session || !url) return nullptr;
-  CURLU* parsed = curl_url();
-  const bool ok = parsed && curl_url_set(parsed, CURLUPART_URL, url, 0) == CURLUE_OK;
-  curl_url_cleanup(parsed);
-  if (!ok || curl_easy_setopt(session->curl, CURLOPT_URL, url) != CURLE_OK) return nullptr;
+  // Without the library the request stands, to fail as one that found no network.
+  if (!MakeHandle(session)) return new InternetRequest{session};
+  const CurlApi& api = *session->api;
+  CURLU* parsed = api.url();
+  const bool ok = parsed && api.url_set(parsed, CURLUPART_URL, url, 0) == CURLUE_OK;
+  api.url_cleanup(parsed);
+  if (!ok || api.easy_setopt(session->curl, CURLOPT_URL, url) != CURLE_OK) return nullptr;
   const int timeout_ms = CurrentNetConfig().timeout_ms;
-  curl_easy_setopt(session->curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeout_ms));
+  api.easy_setopt(session->curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeout_ms));
   // The whole request, however steadily a slow server trickles.
-  curl_easy_setopt(session->curl, CURLOPT_TIMEOUT_MS, static_cast<long>(CurrentNetConfig().deadline_ms));
+  api.easy_setopt(session->curl, CURLOPT_TIMEOUT_MS, static_cast<long>(CurrentNetConfig().deadline_ms));
   session->idle_ms = timeout_ms;
   return new InternetRequest{session};
 }
@@ -195,9 +215,16 @@ InternetReadResult ReadInternetResponse(InternetRequest* request, char* buf, siz
     r.status = INTERNET_READ_FAILED;
     return r;
   }
-  const CURLcode rc = curl_easy_perform(s->curl);
+  if (!s->curl) {  // no library: a request that found no network
+    r.status = INTERNET_OPEN_FAILED;
+    std::snprintf(r.reason, sizeof r.reason, "%s", s->unavailable);
+    buf[0] = '\0';
+    s->buf = nullptr;
+    return r;
+  }
+  const CURLcode rc = s->api->easy_perform(s->curl);
   long status_code = 0;
-  curl_easy_getinfo(s->curl, CURLINFO_RESPONSE_CODE, &status_code);
+  s->api->easy_getinfo(s->curl, CURLINFO_RESPONSE_CODE, &status_code);
   r.received = s->received;
   r.http_status = static_cast<int>(status_code);
   r.last_read = s->last_read;
@@ -215,7 +242,7 @@ InternetReadResult ReadInternetResponse(InternetRequest* request, char* buf, siz
     else if (s->stopped)
       std::snprintf(r.reason, sizeof r.reason, "stopped by the user");
     else
-      std::snprintf(r.reason, sizeof r.reason, "%s", s->error[0] ? s->error : curl_easy_strerror(rc));
+      std::snprintf(r.reason, sizeof r.reason, "%s", s->error[0] ? s->error : s->api->easy_strerror(rc));
     if (r.received >= capacity) r.received = capacity - 1;
   }
   buf[r.received] = '\0';

@@ -19,12 +19,14 @@ long ProcessClockMs();
 // Opens a handle with the configuration now in force and stores the clock in *start_clock.
 // On failure it logs, shows a box ("Error") and returns nullptr. While a handle is open,
 // the program's own HTTPS client keeps its connections too; closing the last handle closes
-// them.
+// them. The library itself is loaded at the first URL that goes through it.
 InternetSession* OpenInternet(long* start_clock);
 void CloseInternet(InternetSession* session);
 
 // Prepares one URL on the handle (time-outs set again for each URL); nullptr when the URL
-// cannot be used. Nothing goes out before ReadInternetResponse.
+// cannot be used. Nothing goes out before ReadInternetResponse. When the library cannot be
+// loaded, the request is still made and its read fails as INTERNET_OPEN_FAILED, with the
+// reason in Japanese.
 InternetRequest* OpenURL(InternetSession* session, const char* url);
 void CloseURL(InternetRequest* request);
 

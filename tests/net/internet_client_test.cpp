@@ -1,5 +1,6 @@
 // The internet-library path against the loopback server: requests, connection reuse,
-// certificate checks, redirects, the proxy, the buffer limit and the idle time-out.
+// certificate checks, redirects, the proxy, the buffer limit, the idle time-out and a library
+// that cannot be loaded.
 #include "net/internet_client.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "net/curl_library.h"
 #include "net/net_config.h"
 #include "net/page_fetch.h"
 #include "net/page_text.h"
@@ -168,6 +170,36 @@ TEST_F(InternetClientTest, NeedsAnOpenHandle) {
   EXPECT_EQ(GetHttpFile("https://portal.test/"), 0);
   EXPECT_TRUE(PrtHas("Fail InternetOpenUrl(), https://portal.test/"));
   EXPECT_EQ(server->connections(), 0);
+}
+
+// Without the library a fetch through it fails as one that found no network, saying why; the
+// own client does not need the library.
+TEST_F(InternetClientTest, FailsWithAReasonWithoutTheLibrary) {
+  struct Case {
+    const char* file;
+    const char* reason;
+  } cases[] = {
+      {"libkivora-missing.so.4", "インターネットのライブラリ(libkivora-missing.so.4)を読み込めません: "},
+      {"libc.so.6", "インターネットのライブラリ(libc.so.6)に curl_global_init がありません"},
+  };
+  struct Restore {
+    ~Restore() { UseCurlLibraryFile(nullptr); }
+  } restore;
+  for (const Case& c : cases) {
+    SetUp();
+    UseCurlLibraryFile(c.file);
+    StartServer().Route("/", PageReply("<p>price</p>"));
+    OpenSession();
+    EXPECT_EQ(GetHttpFile("https://portal.test/"), 0) << c.file;
+    EXPECT_TRUE(PrtHas("Fail InternetOpenUrl(), https://portal.test/")) << PrtHistory();
+    EXPECT_TRUE(PrtHas(c.reason)) << PrtHistory();
+    EXPECT_EQ(HttpBuf[0], '\0');
+    EXPECT_EQ(server->connections(), 0);
+
+    CurrentNetConfig().wininet = 0;
+    EXPECT_EQ(GetHttpFile("https://portal.test/"), 1) << c.file;
+    EXPECT_STREQ(PageText, " price");
+  }
 }
 
 TEST(InternetClient, OpenInternetRecordsTheStartClock) {
