@@ -23,8 +23,7 @@ int TagDate = 0;
 
 namespace {
 
-// The file is read as bytes: its entries start at offset 20, while Fundamental is 8-aligned
-// in memory, so the parts are copied out.
+// The header's numbers, from its bytes.
 int32_t Int32At(const unsigned char* p) {
   int32_t v;
   std::memcpy(&v, p, sizeof v);
@@ -53,29 +52,34 @@ bool Refuse(std::string* reason, const std::string& name, const char* format, ..
 bool ReadTagFile(const std::string& path, const std::string& shown_name, TagContents* out, std::string* reason) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return Refuse(reason, shown_name, "を読めません: %s", FileErrorText(errno));
-  std::vector<unsigned char> bytes(TAG_FILE_SIZE);
+  // The header, then the entries straight into their table: each byte is written once.
+  unsigned char header[TAG_HEADER_SIZE];
+  auto entries = std::make_unique_for_overwrite<Fundamental[]>(MAX_KABU);
+  constexpr size_t kEntryBytes = sizeof(Fundamental) * MAX_KABU;
   struct stat st {};
   size_t got = 0;
   int err = 0;
-  if (::fstat(fd, &st) != 0) err = errno;
-  else got = ReadFully(fd, bytes.data(), bytes.size(), 0, &err);
+  if (::fstat(fd, &st) != 0) {
+    err = errno;
+  } else if (st.st_size == TAG_FILE_SIZE) {
+    got = ReadFully(fd, header, sizeof header, 0, &err);
+    if (!err && got == sizeof header) got += ReadFully(fd, entries.get(), kEntryBytes, TAG_HEADER_SIZE, &err);
+  }
   ::close(fd);
   if (err) return Refuse(reason, shown_name, "を読めません: %s", FileErrorText(err));
-  if (st.st_size != TAG_FILE_SIZE || got != bytes.size())
+  if (st.st_size != TAG_FILE_SIZE || got != static_cast<size_t>(TAG_FILE_SIZE))
     return Refuse(reason, shown_name, "の大きさ(%lld バイト)が違います（%lld バイトのはず）",
                   static_cast<long long>(st.st_size), static_cast<long long>(TAG_FILE_SIZE));
-  const int32_t count = Int32At(&bytes[TAG_COUNT_OFFSET]);
+  const int32_t count = Int32At(&header[TAG_COUNT_OFFSET]);
   if (count < 0 || count > MAX_KABU)
     return Refuse(reason, shown_name, "の銘柄数(LastKabu=%d)が範囲外です（0 から %d）", count, MAX_KABU);
-  auto entries = std::make_unique<Fundamental[]>(MAX_KABU);
-  std::memcpy(entries.get(), &bytes[TAG_HEADER_SIZE], sizeof(Fundamental) * MAX_KABU);
   for (int i = 0; i < count; ++i) {
     const int32_t code = entries[i].code;
     if (code < 0 || code > CODE_MAX)
       return Refuse(reason, shown_name, "の銘柄コードが範囲外です（stock_num=%d, code=%d）", i, code);
   }
   out->count = count;
-  out->date = Int32At(&bytes[TAG_DATE_OFFSET]);
+  out->date = Int32At(&header[TAG_DATE_OFFSET]);
   out->entries = std::move(entries);
   reason->clear();
   return true;
