@@ -48,7 +48,9 @@ void CopyTable(void* dst, const void* src, size_t n) {
   const auto* s = static_cast<const unsigned char*>(src);
   for (size_t off = 0; off < n;) {
     const size_t len = PagePart(d + off, n - off);
-    if (std::memcmp(d + off, s + off, len) != 0) std::memcpy(d + off, s + off, len);
+    // A page of data is written whatever it held: comparing first would fault an untouched
+    // page in twice, once to read it and once to write it. Only a page of zeros is compared.
+    if (!AllZero(s + off, len) || !AllZero(d + off, len)) std::memcpy(d + off, s + off, len);
     off += len;
   }
 }

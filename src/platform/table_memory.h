@@ -1,7 +1,7 @@
-// Clearing and filling the program's large fixed tables without writing the pages that hold
-// the result already. A table in static memory takes no resident memory until its pages are
-// written: a start that writes zeros over zeros (an empty favourites list, the unused slots of
-// the stock table) would make every such page resident for nothing.
+// Clearing and filling the program's large fixed tables without writing zeros over pages of
+// zeros. A table in static memory takes no resident memory until its pages are written: a
+// start that writes zeros over zeros (an empty favourites list, the unused slots of the stock
+// table) would make every such page resident for nothing.
 #pragma once
 
 #include <cstddef>
