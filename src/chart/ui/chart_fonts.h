@@ -5,12 +5,18 @@
 #include <QFont>
 #include <QFontMetrics>
 
+#include <string_view>
+
+#include "chart/ui/shaped_text.h"
 #include "platform/qt/pixel_font.h"
 
 struct ChartFont {
   QFont font;
   QFontMetrics metrics;
+  mutable ShapedTexts shaped;  // the texts drawn in it so far
   explicit ChartFont(const QFont& f) : font(f), metrics(f) {}
+  const ShapedText& Shaped(const QString& text) const { return shaped.Get(font, metrics, text); }
+  const ShapedText& Shaped(std::string_view cp932) const { return shaped.Get(font, metrics, cp932); }
 };
 
 struct ChartFonts {

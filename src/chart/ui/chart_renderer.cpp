@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "chart/bar_date.h"
 #include "chart/chart_layout.h"
@@ -39,9 +40,6 @@ struct Canvas {
   QRgb background;
   const ChartMetrics& m;
   const DispSeries& ds;
-  // The font last given to the painter: setting a font makes the painter resolve it anew,
-  // so it is set only when it changes (save and restore leave it as it was).
-  const QFont* font = nullptr;
   Canvas(QImage* img, const ChartMetrics& metrics, const DispSeries& series)
       : raster(img), painter(img), background(PixelOf(Clr_ChartBackGround)), m(metrics), ds(series) {
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -51,23 +49,21 @@ struct Canvas {
 
 // Text drawn opaque (the cell in the background colour) from its top-left corner; returns
 // its width.
-int Text(Canvas& c, const ChartFont& f, int x, int y, const QString& s, int32_t colour) {
-  if (s.isEmpty()) return 0;
-  const int w = f.metrics.horizontalAdvance(s);
+int Text(Canvas& c, const ChartFont& f, int x, int y, const ShapedText& t, int32_t colour) {
   const QRgb fg = PixelOf(colour);
-  c.raster.FillRect(x, y, x + w, y + f.metrics.height(), c.background);
-  if (c.font != &f.font) {
-    c.painter.setFont(f.font);
-    c.font = &f.font;
-  }
+  c.raster.FillRect(x, y, x + t.width, y + f.metrics.height(), c.background);
   c.painter.setPen(QColor::fromRgb(fg));
-  c.painter.drawText(x, y + f.metrics.ascent(), s);
-  if (g_log) g_log->push_back({s, x, y, fg, f.font.pixelSize()});
-  return w;
+  DrawShapedText(c.painter, t, x, y + f.metrics.ascent());
+  if (g_log) g_log->push_back({t.text, x, y, fg, f.font.pixelSize()});
+  return t.width;
+}
+
+int Text(Canvas& c, const ChartFont& f, int x, int y, const QString& s, int32_t colour) {
+  return s.isEmpty() ? 0 : Text(c, f, x, y, f.Shaped(s), colour);
 }
 
 int Text(Canvas& c, const ChartFont& f, int x, int y, const char* cp932, int32_t colour) {
-  return Text(c, f, x, y, FromCp932(cp932), colour);
+  return *cp932 ? Text(c, f, x, y, f.Shaped(std::string_view(cp932)), colour) : 0;
 }
 
 void LineIn(Canvas& c, int x0, int y0, int x1, int y1, int32_t colour, int style, int* phase = nullptr) {

@@ -72,9 +72,18 @@ bool SaveScreenshot(const QString& file, bool main_only, QWidget* over = nullptr
       area |= w->geometry();
     }
   if (windows.isEmpty()) return false;
-  // Drawn from the bottom: the main window first, the dialog of the moment last.
-  std::stable_partition(windows.begin(), windows.end(), [](QWidget* w) { return w == MainWnd(); });
-  if (over) std::stable_partition(windows.begin(), windows.end(), [over](QWidget* w) { return w != over; });
+  // Drawn from the bottom: the main window first, then the tool windows, then the boxes and
+  // dialogs, the dialog of the moment last; windows of one kind by their titles, so that the
+  // picture does not depend on the order the toolkit happens to list them in.
+  const auto layer = [over](QWidget* w) {
+    if (w == MainWnd()) return 0;
+    if (w == over) return 3;
+    return qobject_cast<QDialog*>(w) ? 2 : 1;
+  };
+  std::stable_sort(windows.begin(), windows.end(), [&layer](QWidget* a, QWidget* b) {
+    const int la = layer(a), lb = layer(b);
+    return la != lb ? la < lb : a->windowTitle() < b->windowTitle();
+  });
   // At the screens' own density: on a high-density screen the picture holds every device
   // pixel the windows drew.
   qreal ratio = 1.0;

@@ -1,0 +1,58 @@
+#include "chart/ui/shaped_text.h"
+
+#include <QTextLayout>
+
+#include "platform/qt/qt_codepage.h"
+
+namespace {
+
+// A chart shows a few hundred different texts; past this many (prices scrolling through
+// many values) the cache starts again rather than grow.
+constexpr size_t kMostTexts = 4096;
+
+ShapedText Shape(const QFont& font, const QFontMetrics& metrics, const QString& text) {
+  ShapedText t;
+  t.text = text;
+  t.width = metrics.horizontalAdvance(text);
+  QTextLayout layout(text, font);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  layout.endLayout();
+  if (!line.isValid()) return t;
+  // The layout puts the baseline at the line's ascent; the runs keep their positions from
+  // the baseline, so that they are drawn where drawText would draw them.
+  const qreal baseline = line.y() + line.ascent();
+  t.runs = layout.glyphRuns();
+  for (QGlyphRun& run : t.runs) {
+    QList<QPointF> positions = run.positions();
+    for (QPointF& p : positions) p.ry() -= baseline;
+    run.setPositions(positions);
+  }
+  return t;
+}
+
+}  // namespace
+
+void ShapedTexts::Bound() {
+  if (Count() < kMostTexts) return;
+  by_text_.clear();
+  by_cp932_.clear();
+}
+
+const ShapedText& ShapedTexts::Get(const QFont& font, const QFontMetrics& metrics, const QString& text) {
+  auto it = by_text_.find(text);
+  if (it != by_text_.end()) return it->second;
+  Bound();
+  return by_text_.emplace(text, Shape(font, metrics, text)).first->second;
+}
+
+const ShapedText& ShapedTexts::Get(const QFont& font, const QFontMetrics& metrics, std::string_view cp932) {
+  auto it = by_cp932_.find(cp932);
+  if (it != by_cp932_.end()) return it->second;
+  Bound();
+  return by_cp932_.emplace(std::string(cp932), Shape(font, metrics, FromCp932(cp932))).first->second;
+}
+
+void DrawShapedText(QPainter& painter, const ShapedText& text, int x, int baseline) {
+  for (const QGlyphRun& run : text.runs) painter.drawGlyphRun(QPointF(x, baseline), run);
+}
