@@ -1,6 +1,7 @@
 #include "chart/ui/chart_raster.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cstdlib>
 
 int ChartScale(const QImage& image) {
@@ -131,11 +132,29 @@ bool ChartRaster::StraightDots(int x0, int y0, int x1, int y1, int& k, Put put) 
   return true;
 }
 
+// A level dotted line drawn rightwards, as StraightDots draws it, a period of the pattern
+// at a time: the grid of a chart is mostly such lines.
+void ChartRaster::LevelDottedLine(int x0, int x1, int y, QRgb c, QRgb background, int& k) {
+  if ((x0 < 0 && x1 < 0) || y < 0 || (x0 >= w_ && x1 >= w_) || y >= h_) return;
+  const int len = x1 - x0;
+  const int lo = std::max(0, -x0), hi = std::min(len, w_ - x0);
+  if (lo < hi) {
+    QRgb period[6];
+    for (int i = 0; i < 6; ++i) period[i] = (k + lo + i) % 6 < 3 ? c : background;
+    QRgb* p = row(y) + x0 + lo;
+    int n = hi - lo;
+    for (; n >= 6; n -= 6, p += 6) std::memcpy(p, period, sizeof period);
+    std::memcpy(p, period, sizeof(QRgb) * static_cast<size_t>(n));
+  }
+  k = (k + len) % 6;
+}
+
 // Dotted lines at device resolution: the pattern runs in logical pixels (s_ device steps
 // each) and carries on from the phase a previous segment left.
 void ChartRaster::DottedLine(int x0, int y0, int x1, int y1, QRgb c, QRgb background, int* phase) {
   int local = 0;
   int& k = phase ? *phase : local;
+  if (s_ == 1 && y0 == y1 && x0 < x1) return LevelDottedLine(x0, x1, y0, c, background, k);
   if (StraightDots(x0, y0, x1, y1, k, [c, background](QRgb* p, bool on) { *p = on ? c : background; })) return;
   if (s_ != 1) {
     const int start = k * s_, period = 6 * s_, on = 3 * s_;

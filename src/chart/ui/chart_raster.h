@@ -65,6 +65,7 @@ class ChartRaster {
   // line, which the walk draws.
   template <typename Put>
   bool StraightDots(int x0, int y0, int x1, int y1, int& k, Put put);
+  void LevelDottedLine(int x0, int x1, int y, QRgb c, QRgb background, int& k);
   template <typename Plot>
   void WalkScaled(int x0, int y0, int x1, int y1, int width, Plot plot);
   uchar* bits_;

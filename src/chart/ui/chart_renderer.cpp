@@ -438,10 +438,9 @@ void DrawLineList(Canvas& c) {
     // Pane title in a box.
     if (l.title[0]) {
       const ChartFont& tf = fonts.mincho10;
-      const QString title = FromCp932(l.title);
+      const ShapedText& title = tf.Shaped(std::string_view(l.title));
       const int top = pane_bottom - m.PaneH + 2;
-      const int tw = tf.metrics.horizontalAdvance(title), th = tf.metrics.height();
-      c.raster.Rectangle(0, top, tw + 4, top + th + 4, PixelOf(Clr_ChartMoji), c.background);
+      c.raster.Rectangle(0, top, title.width + 4, top + tf.metrics.height() + 4, PixelOf(Clr_ChartMoji), c.background);
       Text(c, tf, 2, top + 2, title, Clr_ChartMoji);
     }
   }
