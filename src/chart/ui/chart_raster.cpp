@@ -162,10 +162,14 @@ void ChartRaster::DottedLine(int x0, int y0, int x1, int y1, QRgb c, QRgb backgr
     k = (k + std::max(std::abs(x1 - x0), std::abs(y1 - y0))) % 6;
     return;
   }
+  // The phase counted up and wrapped by a compare: a division per point is most of a short
+  // segment's cost.
+  int j = (k % 6 + 6) % 6;
   Walk(x0, y0, x1, y1, w_, h_, [&](int x, int y) {
-    Pixel(x, y, (k % 6) < 3 ? c : background);
-    k = (k + 1) % 6;
+    Pixel(x, y, j < 3 ? c : background);
+    if (++j == 6) j = 0;
   });
+  k = j;
 }
 
 void ChartRaster::Dots(int x0, int y0, int x1, int y1, QRgb c, int* phase) {
@@ -180,10 +184,12 @@ void ChartRaster::Dots(int x0, int y0, int x1, int y1, QRgb c, int* phase) {
     k = (k + std::max(std::abs(x1 - x0), std::abs(y1 - y0))) % 6;
     return;
   }
+  int j = (k % 6 + 6) % 6;
   Walk(x0, y0, x1, y1, w_, h_, [&](int x, int y) {
-    if ((k % 6) < 3) Pixel(x, y, c);
-    k = (k + 1) % 6;
+    if (j < 3) Pixel(x, y, c);
+    if (++j == 6) j = 0;
   });
+  k = j;
 }
 
 void ChartRaster::XorLine(int x0, int y0, int x1, int y1, QRgb c, int width) {
