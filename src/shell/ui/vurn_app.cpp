@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPixmap>
+#include <QScreen>
 #include <QSocketNotifier>
 #include <QWindow>
 #include <algorithm>
@@ -91,12 +93,21 @@ bool SaveScreenshot(const QString& file, bool main_only, QWidget* over = nullptr
   QImage canvas(area.size() * ratio, QImage::Format_RGB32);
   canvas.setDevicePixelRatio(ratio);
   canvas.fill(Qt::darkGray);
-  // Each window draws straight onto the canvas, as grab() would into a pixmap of its own:
-  // no second copy of the picture at the run's peak of memory.
+  // On the offscreen platform a window's picture is what it painted last into its backing
+  // store, once the updates asked for are painted: copying it costs far less than drawing the
+  // window again. Elsewhere (or where the stored picture does not fit) each window draws
+  // straight onto the canvas, as grab() would into a pixmap of its own.
+  const bool offscreen = QGuiApplication::platformName() == u"offscreen";
+  if (offscreen) QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
   QPainter p(&canvas);
-  for (QWidget* w : windows)
-    w->render(&p, w->geometry().topLeft() - area.topLeft(), QRegion(),
-              QWidget::DrawWindowBackground | QWidget::DrawChildren | QWidget::IgnoreMask);
+  for (QWidget* w : windows) {
+    const QPoint at = w->geometry().topLeft() - area.topLeft();
+    const QPixmap painted = offscreen && w->screen() ? w->screen()->grabWindow(w->winId()) : QPixmap();
+    if (!painted.isNull() && painted.deviceIndependentSize().toSize() == w->size())
+      p.drawPixmap(at, painted);
+    else
+      w->render(&p, at, QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren | QWidget::IgnoreMask);
+  }
   p.end();
   return canvas.save(file, "PNG");
 }
