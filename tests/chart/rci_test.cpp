@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -143,6 +144,41 @@ TEST(Rci, SameBitsAsBeforeTable) {
       ExpectSameAsBefore(*ds, n, out[1], what + " changed close");
       ds->close[last - 5] -= 1;
     }
+  }
+}
+
+// The longest windows over a full series, where the work is shared with a second thread
+// and cut between windows: every bar as the reference computes it, for two different
+// windows, for both lines alike (one line cut in two), for a shown range that keeps part of
+// the last results (runs on both sides of the kept bars) and after a changed close.
+TEST(Rci, SameBitsAsBeforeOnLongSeries) {
+  std::mt19937 rng(1000);
+  std::vector<int> closes(MAX_DATE - 4);
+  int c = 2500;
+  for (int& x : closes) x = c = std::max(100, c + static_cast<int>(rng() % 61) - 30);
+  auto ds = SeriesOfCloses(4, closes);
+  auto out = Lines(RCI_LINES);
+  const int last = MAX_DATE - 1;
+  struct Case {
+    int short_n, long_n;
+  } cases[] = {{999, 1000}, {1000, 1000}, {1877, 500}, {2, MAX_DATE - 4}};
+  for (const Case& w : cases) {
+    const std::string what = std::to_string(w.short_n) + "/" + std::to_string(w.long_n);
+    struct View {
+      int start, end;
+    } views[] = {{4, last}, {1500, last - 300}, {1200, last}, {1200, last}};
+    for (const View& v : views) {
+      ds->DispStart = v.start;
+      ds->DispEnd = v.end;
+      CalcRCI(*ds, 1, w.short_n, w.long_n, out.data());
+      ExpectSameAsBefore(*ds, w.short_n, out[0], what + " short, shown " + std::to_string(v.start));
+      ExpectSameAsBefore(*ds, w.long_n, out[1], what + " long, shown " + std::to_string(v.start));
+    }
+    ds->close[last - 2] += 1;
+    CalcRCI(*ds, 1, w.short_n, w.long_n, out.data());
+    ExpectSameAsBefore(*ds, w.short_n, out[0], what + " short, changed close");
+    ExpectSameAsBefore(*ds, w.long_n, out[1], what + " long, changed close");
+    ds->close[last - 2] -= 1;
   }
 }
 

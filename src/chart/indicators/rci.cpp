@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 #include "chart/indicator_common.h"
 
@@ -15,7 +17,8 @@
 // How equal closes end up depends on every swap before their turn, so a window's distance
 // is not a small change of the previous window's: each window is replayed in one pass.
 // What the chart asks for again (a repaint, a scroll step) is taken from the last result
-// for the same closes.
+// for the same closes. Long work (the largest windows over a wide chart) is cut between
+// windows and half of it computed on a second thread that the chart's thread waits for.
 
 namespace {
 
@@ -108,9 +111,11 @@ double RciValue(int64_t dist, int n) {
   return ((1 - 6 * static_cast<double>(dist) / (nn * (nn * nn - 1))) * (-100) + 100) * 0.5;
 }
 
-RciWork& Work() {
-  static RciWork w;  // about 40 KB; computations run on the chart's thread only
-  return w;
+// One work area for the chart's thread and one for the helper thread of a long computation
+// (about 40 KB each).
+RciWork& Work(int thread = 0) {
+  static RciWork w[2];
+  return w[thread];
 }
 
 // The numbers of keys of the sorted list key[0 ... count - 1] below a and below b: counted
@@ -130,9 +135,9 @@ void KeysBelow(const uint64_t* key, int count, uint64_t a, uint64_t b, int* belo
   *below_b = nb;
 }
 
-// value[i] for i = from ... to; every window lies inside the array.
-void RciRun(const int32_t* close, int n, int from, int to, double* value) {
-  RciWork& w = Work();
+// value[i] for i = from ... to; every window lies inside the array. Each window's value
+// depends on its closes only, so a run may be cut anywhere.
+void RciRun(const int32_t* close, int n, int from, int to, double* value, RciWork& w) {
   uint64_t* key = w.key;
   for (int i = from; i <= to; ++i) {
     const int b0 = i - n + 1;
@@ -174,8 +179,17 @@ struct RciMemo {
   double value[MAX_DATE];
 };
 
-// RciRun, taking the bars whose windows hold the same closes as last time from the memo.
-void RciLine(RciMemo& memo, const int32_t* close, int n, int from, int to, double* value) {
+// The windows still to compute: value[from ... to] with a window of n.
+struct RciTask {
+  const int32_t* close;
+  int n, from, to;
+  double* value;
+  int64_t Cost() const { return static_cast<int64_t>(to - from + 1) * n; }
+};
+
+// Takes the bars whose windows hold the same closes as last time from the memo and adds the
+// runs left to compute to tasks; returns their number (0 to 2).
+int PlanLine(const RciMemo& memo, const int32_t* close, int n, int from, int to, double* value, RciTask* tasks) {
   int a = 1, b = 0;  // bars taken from the memo
   if (memo.n == n && memo.from <= memo.to) {
     a = std::max(from, memo.from);
@@ -184,13 +198,18 @@ void RciLine(RciMemo& memo, const int32_t* close, int n, int from, int to, doubl
     if (a > b || std::memcmp(memo.close + lo, close + lo, sizeof(int32_t) * static_cast<size_t>(b - lo + 1)) != 0)
       a = 1, b = 0;
   }
+  int count = 0;
   if (a <= b) {
     std::copy(memo.value + a, memo.value + b + 1, value + a);
-    if (from < a) RciRun(close, n, from, a - 1, value);
-    if (b < to) RciRun(close, n, b + 1, to, value);
+    if (from < a) tasks[count++] = {close, n, from, a - 1, value};
+    if (b < to) tasks[count++] = {close, n, b + 1, to, value};
   } else {
-    RciRun(close, n, from, to, value);
+    tasks[count++] = {close, n, from, to, value};
   }
+  return count;
+}
+
+void KeepLine(RciMemo& memo, const int32_t* close, int n, int from, int to, const double* value) {
   const int lo = from - n + 1;
   memo.n = n;
   memo.from = from;
@@ -199,10 +218,56 @@ void RciLine(RciMemo& memo, const int32_t* close, int n, int from, int to, doubl
   std::copy(value + from, value + to + 1, memo.value + from);
 }
 
+void RunTasks(const RciTask* tasks, int count, RciWork& w) {
+  for (int t = 0; t < count; ++t) RciRun(tasks[t].close, tasks[t].n, tasks[t].from, tasks[t].to, tasks[t].value, w);
+}
+
+// Below this many window entries (about a millisecond) a second thread costs more than it
+// saves.
+constexpr int64_t SHARED_COST = 250000;
+
+// Computes the tasks, the longer ones half on a second thread: each window's value depends on
+// its closes only, so the values are the same whichever thread computes them.
+void RunShared(const RciTask* tasks, int count) {
+  int64_t total = 0;
+  for (int t = 0; t < count; ++t) total += tasks[t].Cost();
+  static const bool two_cores = std::thread::hardware_concurrency() >= 2;
+  if (total < SHARED_COST || !two_cores) {
+    RunTasks(tasks, count, Work(0));
+    return;
+  }
+  // The first half of the work (the task it ends in cut at a window) goes to the helper.
+  RciTask first[2 * RCI_LINES + 1], second[2 * RCI_LINES + 1];
+  int nfirst = 0, nsecond = 0;
+  int64_t left = total / 2;
+  for (int t = 0; t < count; ++t) {
+    const RciTask& task = tasks[t];
+    if (left <= 0) {
+      second[nsecond++] = task;
+    } else if (task.Cost() <= left) {
+      first[nfirst++] = task;
+      left -= task.Cost();
+    } else {
+      const int cut = task.from + static_cast<int>(left / task.n) - 1;  // the last window of the first part
+      if (cut >= task.from) first[nfirst++] = {task.close, task.n, task.from, cut, task.value};
+      if (cut < task.to) second[nsecond++] = {task.close, task.n, cut + 1, task.to, task.value};
+      left = 0;
+    }
+  }
+  std::thread helper;
+  try {
+    helper = std::thread(RunTasks, first, nfirst, std::ref(Work(1)));
+  } catch (const std::system_error&) {  // no thread to be had: all of it here
+    RunTasks(first, nfirst, Work(0));
+  }
+  RunTasks(second, nsecond, Work(0));
+  if (helper.joinable()) helper.join();
+}
+
 }  // namespace
 
 double RciOfWindow(const int32_t* close, int n) {
-  RciWork& w = Work();
+  RciWork& w = Work(0);
   for (int r = 0; r < n; ++r) w.key[r] = KeyOf(close[r], r);
   std::sort(w.key, w.key + n);
   return RciValue(RankDistance(0, n, w), n);
@@ -213,6 +278,10 @@ int CalcRCI(const DispSeries& ds, int ashi, int short_n, int long_n, IndicatorLi
   const char* colours[RCI_LINES] = {"Clr_RciShort", "Clr_RciLong"};
   static RciMemo memo[RCI_LINES];
   const SeriesSpan sp = SpanOf(ds);
+  RciTask tasks[2 * RCI_LINES];
+  int count = 0;
+  int from[RCI_LINES] = {0, 0};
+  bool computed[RCI_LINES] = {false, false};
   for (int k = 0; k < RCI_LINES; ++k) {
     const int N = windows[k];
     IndicatorLine* line = &out[k];
@@ -220,13 +289,18 @@ int CalcRCI(const DispSeries& ds, int ashi, int short_n, int long_n, IndicatorLi
     SetLineText(line->label, "%2d%s", N, AshiUnitWord(ashi));
     SetLineText(line->short_label, "RCI(%d)", N);
     if (sp.empty) continue;
-    const int from = UsualStart(sp, N);
-    SetLineRange(line, from, sp.end);
-    if (from > sp.end) continue;
-    if (k == 1 && N == windows[0])  // both windows alike: the long line is the short one
-      std::copy(out[0].value + from, out[0].value + sp.end + 1, line->value + from);
-    else
-      RciLine(memo[k], ds.close, N, from, sp.end, line->value);
+    const int start = UsualStart(sp, N);
+    SetLineRange(line, start, sp.end);
+    if (start > sp.end) continue;
+    if (k == 1 && N == windows[0]) continue;  // both windows alike: the long line is the short one
+    from[k] = start;
+    computed[k] = true;
+    count += PlanLine(memo[k], ds.close, N, start, sp.end, line->value, tasks + count);
   }
+  RunShared(tasks, count);
+  for (int k = 0; k < RCI_LINES; ++k)
+    if (computed[k]) KeepLine(memo[k], ds.close, windows[k], from[k], sp.end, out[k].value);
+  if (computed[0] && windows[1] == windows[0])
+    std::copy(out[0].value + from[0], out[0].value + sp.end + 1, out[1].value + from[0]);
   return RCI_LINES;
 }
