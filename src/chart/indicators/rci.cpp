@@ -1,6 +1,7 @@
 #include "chart/indicators/rci.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <system_error>
 #include <thread>
@@ -226,41 +227,39 @@ void RunTasks(const RciTask* tasks, int count, RciWork& w) {
 // saves.
 constexpr int64_t SHARED_COST = 250000;
 
-// Computes the tasks, the longer ones half on a second thread: each window's value depends on
-// its closes only, so the values are the same whichever thread computes them.
+// Computes the tasks, the longer ones shared with a second thread: each window's value
+// depends on its closes only, so the values are the same whichever thread computes them.
+// The windows are cut into pieces that the two threads take in turn as they finish, so that
+// neither waits long for the other when one runs slower; each piece starts with a full sort
+// of its first window, a few windows' worth of work, hence pieces of at least 64 windows.
 void RunShared(const RciTask* tasks, int count) {
   int64_t total = 0;
-  for (int t = 0; t < count; ++t) total += tasks[t].Cost();
+  int windows = 0;
+  for (int t = 0; t < count; ++t) {
+    total += tasks[t].Cost();
+    windows += tasks[t].to - tasks[t].from + 1;
+  }
   static const bool two_cores = std::thread::hardware_concurrency() >= 2;
   if (total < SHARED_COST || !two_cores) {
     RunTasks(tasks, count, Work(0));
     return;
   }
-  // The first half of the work (the task it ends in cut at a window) goes to the helper.
-  RciTask first[2 * RCI_LINES + 1], second[2 * RCI_LINES + 1];
-  int nfirst = 0, nsecond = 0;
-  int64_t left = total / 2;
-  for (int t = 0; t < count; ++t) {
-    const RciTask& task = tasks[t];
-    if (left <= 0) {
-      second[nsecond++] = task;
-    } else if (task.Cost() <= left) {
-      first[nfirst++] = task;
-      left -= task.Cost();
-    } else {
-      const int cut = task.from + static_cast<int>(left / task.n) - 1;  // the last window of the first part
-      if (cut >= task.from) first[nfirst++] = {task.close, task.n, task.from, cut, task.value};
-      if (cut < task.to) second[nsecond++] = {task.close, task.n, cut + 1, task.to, task.value};
-      left = 0;
-    }
-  }
+  const int size = std::max(64, windows / 16);
+  RciTask pieces[2 * RCI_LINES * (MAX_DATE / 64 + 1)];
+  int npieces = 0;
+  for (int t = 0; t < count; ++t)
+    for (int i = tasks[t].from; i <= tasks[t].to; i += size)
+      pieces[npieces++] = {tasks[t].close, tasks[t].n, i, std::min(tasks[t].to, i + size - 1), tasks[t].value};
+  std::atomic<int> next{0};
+  auto take_pieces = [&pieces, npieces, &next](RciWork* w) {
+    for (int k = next++; k < npieces; k = next++) RunTasks(&pieces[k], 1, *w);
+  };
   std::thread helper;
   try {
-    helper = std::thread(RunTasks, first, nfirst, std::ref(Work(1)));
+    helper = std::thread(take_pieces, &Work(1));
   } catch (const std::system_error&) {  // no thread to be had: all of it here
-    RunTasks(first, nfirst, Work(0));
   }
-  RunTasks(second, nsecond, Work(0));
+  take_pieces(&Work(0));
   if (helper.joinable()) helper.join();
 }
 
