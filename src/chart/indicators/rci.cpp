@@ -19,7 +19,7 @@
 // is not a small change of the previous window's: each window is replayed in one pass.
 // What the chart asks for again (a repaint, a scroll step) is taken from the last result
 // for the same closes. Long work (the largest windows over a wide chart) is cut between
-// windows and half of it computed on a second thread that the chart's thread waits for.
+// windows and shared with a second thread that the chart's thread waits for.
 
 namespace {
 
