@@ -16,24 +16,27 @@ TEST(ShapedText, DrawsWhatDrawTextDrawsInEveryChartFont) {
   // Figures, dates, signs, kanji and kana, half-width kana, mixed scripts, a lone blank.
   const char* texts[] = {"1,234,567", "26/12", "-3.18%", "+200", "15日平均", "ＲＣＩ(順位相関係数)",
                          "ｶﾌﾞｼｷ", "(1001)東証プライム 2026/09/23 ～", "日経平均", " ", "∑"};
-  for (const ChartFont* f : each) {
-    for (const char* cp932 : texts) {
-      const QString s = FromCp932(cp932);
-      const ShapedText& t = f->Shaped(std::string_view(cp932));
-      EXPECT_EQ(t.width, f->metrics.horizontalAdvance(s)) << s.toStdString();
-      EXPECT_EQ(t.text, s);
-      QImage want(300, 40, QImage::Format_RGB32), got(300, 40, QImage::Format_RGB32);
-      want.fill(Qt::black);
-      got.fill(Qt::black);
-      for (QImage* img : {&want, &got}) {
-        QPainter p(img);
-        p.setRenderHint(QPainter::TextAntialiasing, false);
-        p.setPen(Qt::white);
-        p.setFont(f->font);
-        if (img == &want) p.drawText(7, 5 + f->metrics.ascent(), s);
-        else DrawShapedText(p, t, 7, 5 + f->metrics.ascent());
+  // At one device pixel per pixel and on a high-density screen (two per pixel).
+  for (const int scale : {1, 2}) {
+    for (const ChartFont* f : each) {
+      for (const char* cp932 : texts) {
+        const QString s = FromCp932(cp932);
+        const ShapedText& t = f->Shaped(std::string_view(cp932));
+        EXPECT_EQ(t.width, f->metrics.horizontalAdvance(s)) << s.toStdString();
+        EXPECT_EQ(t.text, s);
+        QImage want(300 * scale, 40 * scale, QImage::Format_RGB32), got(300 * scale, 40 * scale, QImage::Format_RGB32);
+        for (QImage* img : {&want, &got}) {
+          img->setDevicePixelRatio(scale);
+          img->fill(Qt::black);
+          QPainter p(img);
+          p.setRenderHint(QPainter::TextAntialiasing, false);
+          p.setPen(Qt::white);
+          p.setFont(f->font);
+          if (img == &want) p.drawText(7, 5 + f->metrics.ascent(), s);
+          else DrawShapedText(p, t, 7, 5 + f->metrics.ascent());
+        }
+        EXPECT_EQ(got, want) << s.toStdString() << " at " << f->font.pixelSize() << " px, scale " << scale;
       }
-      EXPECT_EQ(got, want) << s.toStdString() << " at " << f->font.pixelSize() << " px";
     }
   }
 }
