@@ -233,23 +233,23 @@ std::string AsciiLower(std::string s) {
 
 // The indexes of a table's records that are there, in order. Only these are read: a count
 // larger than the records (a cut file, a damaged count) adds no records of defaults, and a
-// smaller one drops none.
-// The indices of the kind's records that are there, ascending. A record's section is the
-// prefix and its index; a name that could be one (the prefix in any case, then digits) is
-// checked with the section name the index makes, as every lookup names it.
+// smaller one drops none. A record's section is the prefix and its index: a name that could be
+// one (the prefix in any ASCII case, then digits) is checked with the section name its index
+// makes, as every lookup names it, so a table costs the file's sections, not its capacity.
 std::vector<int> Present(const Has& has, const RecordKind& k) {
   std::vector<int> out;
   const size_t plen = std::strlen(k.prefix);
   char sec[16];
   for (std::string_view name : has.names) {
     if (name.size() <= plen || name.size() > plen + 9) continue;
+    bool fits = true;
+    for (size_t c = 0; c < plen && fits; ++c) fits = (name[c] | 0x20) == (k.prefix[c] | 0x20);
     int i = 0;
-    bool digits = true;
-    for (size_t c = plen; c < name.size() && digits; ++c) {
-      digits = name[c] >= '0' && name[c] <= '9';
+    for (size_t c = plen; c < name.size() && fits; ++c) {
+      fits = name[c] >= '0' && name[c] <= '9';
       i = i * 10 + (name[c] - '0');
     }
-    if (!digits || i >= k.max || AsciiLower(std::string(name.substr(0, plen))) != AsciiLower(k.prefix)) continue;
+    if (!fits || i >= k.max) continue;
     Section(sec, k.format, i);
     if (has(sec)) out.push_back(i);
   }
