@@ -18,6 +18,15 @@ inline QRgb PixelOf(int32_t c) {
          static_cast<uint32_t>((c >> 16) & 0xFF);
 }
 
+// Fills n pixels with one colour.
+void FillPixels(QRgb* p, qsizetype n, QRgb c);
+
+// A dotted vertical line's rows: from y0 towards y1, not including it, with the pattern
+// counted from y0 (as DottedLine draws it from a phase of 0).
+struct DottedSpan {
+  int y0, y1;
+};
+
 // Device pixels per logical pixel of a chart image: its device pixel ratio as a whole
 // number, at least 1.
 int ChartScale(const QImage& image);
@@ -35,6 +44,10 @@ class ChartRaster {
   }
   // Fills left <= x < right, top <= y < bottom (the corners in either order).
   void FillRect(int left, int top, int right, int bottom, QRgb c);
+  // Fills the image with the background and draws a dotted line in colour c down each
+  // column xs[0 ... nx - 1] over each span, the gaps in the background: the same pixels as
+  // FillRect over the whole image and then DottedLine for each column and span in turn.
+  void FillWithDottedColumns(QRgb background, const int* xs, int nx, const DottedSpan* spans, int nspans, QRgb c);
   // A rectangle outlined with the pen colour and filled with the brush colour, over the
   // same pixels as FillRect.
   void Rectangle(int left, int top, int right, int bottom, QRgb pen, QRgb brush);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "chart/bar_date.h"
 #include "chart/chart_layout.h"
@@ -58,10 +59,6 @@ int Text(Canvas& c, const ChartFont& f, int x, int y, const ShapedText& t, int32
   return t.width;
 }
 
-int Text(Canvas& c, const ChartFont& f, int x, int y, const QString& s, int32_t colour) {
-  return s.isEmpty() ? 0 : Text(c, f, x, y, f.Shaped(s), colour);
-}
-
 int Text(Canvas& c, const ChartFont& f, int x, int y, const char* cp932, int32_t colour) {
   return *cp932 ? Text(c, f, x, y, f.Shaped(std::string_view(cp932)), colour) : 0;
 }
@@ -73,33 +70,34 @@ void LineIn(Canvas& c, int x0, int y0, int x1, int y1, int32_t colour, int style
 
 // ---- The date axis ----
 
-void DateGridLine(Canvas& c, int x) {
-  int phase = 0;
-  LineIn(c, x, 16, x, c.m.MainH - 20, Clr_ChartKeisenTate, PEN_DOT, &phase);
-  phase = 0;
-  LineIn(c, x, c.m.MainH, x, c.m.H, Clr_ChartKeisenTate, PEN_DOT, &phase);
-}
-
 int BarDate(int i) { return BarRealDate(AshiFlag, i); }
 
-void DrawDateAxis(Canvas& c) {
-  const ChartMetrics& m = c.m;
-  const ChartFont& f = TheChartFonts().gothic14;
-  const int y0 = m.MainH - 16;
+// A month or year boundary of the date axis: the x of its grid line, and its label unless
+// the label would run off the left edge.
+struct DateMark {
+  int x;
+  int label_x;
+  char label[16];
+};
+
+std::vector<DateMark> DateAxisMarks(const ChartMetrics& m) {
+  std::vector<DateMark> marks;
+  if (AshiFlag < 1 || AshiFlag > 3) {
+    PRT("AshiFlag Eroor2");
+    return marks;
+  }
   const int sp = m.Spacing;
   int last_bar = CalendarLastBar(AshiFlag);
   if (last_bar >= MAX_DATE) last_bar = MAX_DATE - 1;
   const int from = m.DispStart < 0 ? 0 : m.DispStart;
   const int to = m.DispEnd < last_bar ? m.DispEnd : last_bar;
-  if (AshiFlag < 1 || AshiFlag > 3) {
-    PRT("AshiFlag Eroor2");
-    return;
-  }
   int prev_year = -1, prev_month = -1;
   // The month last labelled on the weekly axis starts afresh at every paint, so the same
   // state always draws the same picture.
   int labelled_month = -1;
-  char buf[32];
+  // A mark without a label (its text left empty) where the label would not fit.
+  auto mark = [&marks](int x, int label_x) { return marks.emplace_back(DateMark{x, label_x, {}}).label; };
+  constexpr size_t label_size = sizeof(DateMark::label);
   for (int i = from; i <= to; ++i) {
     const int date = BarDate(i);
     if (date == 0) continue;
@@ -113,37 +111,46 @@ void DrawDateAxis(Canvas& c) {
     if (AshiFlag == 1) {
       if (month != prev_month) {
         const int x = slot - 1;
-        DateGridLine(c, x);
-        std::snprintf(buf, sizeof buf, "%02d/%d", year % 100, month);
-        Text(c, f, x - 13, y0, buf, Clr_ChartMoji);
+        std::snprintf(mark(x, x - 13), label_size, "%02d/%d", year % 100, month);
       }
     } else if (AshiFlag == 2) {
       if (year > prev_year) {
         const int x = slot - sp / 8;
-        DateGridLine(c, x);
-        if (x >= 20) {
-          std::snprintf(buf, sizeof buf, "%02d/01", year % 100);
-          Text(c, f, x - 14, y0, buf, Clr_ChartMoji);
-        }
+        char* label = mark(x, x - 14);
+        if (x >= 20) std::snprintf(label, label_size, "%02d/01", year % 100);
         labelled_month = month;
       } else if (month != labelled_month && month != 1 && sp > 6) {
         const int x = slot - sp / 2 + 5;
-        DateGridLine(c, x);
-        if (x >= 10) {
-          std::snprintf(buf, sizeof buf, "%d", month);
-          Text(c, f, x - 2 - (month >= 10 ? 4 : 0), y0, buf, Clr_ChartMoji);
-        }
+        char* label = mark(x, x - 2 - (month >= 10 ? 4 : 0));
+        if (x >= 10) std::snprintf(label, label_size, "%d", month);
         labelled_month = month;
       }
     } else if (year > prev_year) {
       const int x = slot - sp / 8;
-      DateGridLine(c, x);
-      std::snprintf(buf, sizeof buf, "%d", year);
-      Text(c, f, x - 12, y0, buf, Clr_ChartMoji);
+      std::snprintf(mark(x, x - 12), label_size, "%d", year);
     }
     prev_year = year;
     prev_month = month;
   }
+  return marks;
+}
+
+// The background with the dotted grid line of every mark above and below the date labels,
+// written row by row in one pass: at 4K a line drawn down the image would touch a cache
+// line per pixel that the fill has already pushed out.
+void FillBackgroundAndDateGrid(QImage* image, const ChartMetrics& m, const std::vector<DateMark>& marks) {
+  std::vector<int> xs(marks.size());
+  for (size_t k = 0; k < marks.size(); ++k) xs[k] = marks[k].x;
+  const DottedSpan spans[2] = {{16, m.MainH - 20}, {m.MainH, m.H}};
+  ChartRaster r(image);
+  r.FillWithDottedColumns(PixelOf(Clr_ChartBackGround), xs.data(), static_cast<int>(xs.size()), spans, 2,
+                          PixelOf(Clr_ChartKeisenTate));
+}
+
+void DrawDateLabels(Canvas& c, const std::vector<DateMark>& marks) {
+  const ChartFont& f = TheChartFonts().gothic14;
+  for (const DateMark& k : marks)
+    if (k.label[0]) Text(c, f, k.label_x, c.m.MainH - 16, k.label, Clr_ChartMoji);
 }
 
 // ---- Scale lines of the volume pane and the indicator panes ----
@@ -550,17 +557,15 @@ void SetChartTextLog(std::vector<ChartText>* log) { g_log = log; }
 
 void PaintChart(QImage* image, bool scale_hold) {
   if (image->isNull()) return;
-  // The background; then each layer covers the ones drawn before it.
-  {
-    ChartRaster r(image);
-    r.FillRect(0, 0, r.Width(), r.Height(), PixelOf(Clr_ChartBackGround));
-  }
   // Layout, series, lines and scales, in logical pixels.
   const int scale = ChartScale(*image);
   PrepareChartPaint(image->width() / scale, image->height() / scale, scale_hold);
+  // The background and the date grid; then each layer covers the ones drawn before it.
+  const std::vector<DateMark> marks = DateAxisMarks(Metrics);
+  FillBackgroundAndDateGrid(image, Metrics, marks);
   Canvas c(image, Metrics, ChartSeries);
-  // Texts in Clr_ChartMoji on the background; the date axis.
-  DrawDateAxis(c);
+  // Texts in Clr_ChartMoji on the background: the date labels.
+  DrawDateLabels(c, marks);
   // Scale lines of the volume pane and the indicator panes.
   DrawPaneScales(c);
   // Volume bars and margin balances.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <set>
+#include <vector>
 
 #include "../chart_fixture.h"
 #include "chart/chart_series.h"
@@ -422,6 +423,31 @@ TEST(ChartRasterRules, StraightDotsMatchThePointWalk) {
       }
       EXPECT_EQ(got, want) << t.x0 << "," << t.y0 << " - " << t.x1 << "," << t.y1 << (gaps ? " dotted" : " dots");
       EXPECT_EQ(k, wk) << t.x0 << "," << t.y0 << " - " << t.x1 << "," << t.y1;
+    }
+  }
+}
+
+// The background with dotted grid columns, written row by row, gives the pixels of a fill
+// followed by each column's dotted line over each span in turn: spans running up or down,
+// cut by the image, outside it, overlapping, and columns off the image, at both densities.
+TEST(ChartRasterRules, DottedColumnsMatchTheLinesDrawnOneByOne) {
+  const QRgb bg = 0xFF000080u, c = 0xFFFFFF00u;
+  const int xs[] = {0, 3, 4, 17, 29, -1, 30, 17};
+  const std::vector<std::vector<DottedSpan>> cases = {
+      {{2, 12}, {14, 20}}, {{16, 3}, {20, 14}}, {{-4, 25}}, {{-8, -1}, {22, 30}}, {{5, 15}, {10, 2}}, {{7, 7}}, {}};
+  for (const int scale : {1, 2}) {
+    for (const auto& spans : cases) {
+      QImage got(30 * scale + 1, 20 * scale + 1, QImage::Format_RGB32), want(got.size(), QImage::Format_RGB32);
+      for (QImage* img : {&got, &want}) {
+        img->setDevicePixelRatio(scale);
+        img->fill(0xFF204060u);
+      }
+      ChartRaster g(&got), w(&want);
+      g.FillWithDottedColumns(bg, xs, 8, spans.data(), static_cast<int>(spans.size()), c);
+      w.FillRect(0, 0, w.Width(), w.Height(), bg);
+      for (const int x : xs)
+        for (const DottedSpan& s : spans) w.DottedLine(x, s.y0, x, s.y1, c, bg);
+      EXPECT_EQ(got, want) << "scale " << scale << ", first span " << (spans.empty() ? 0 : spans[0].y0);
     }
   }
 }
