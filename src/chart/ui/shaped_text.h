@@ -13,11 +13,24 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
+
+// The pixels a text's glyphs cover when drawn without antialiasing at one density: runs of
+// device pixels from the left end of the baseline.
+struct TextPixels {
+  struct Run {
+    int16_t dy, dx, len;
+  };
+  int scale = 0;       // device pixels per pixel they were drawn for; 0: not drawn yet
+  bool exact = false;  // every pixel either covered or not (no blended edge), so the runs are the text
+  std::vector<Run> runs;
+};
 
 struct ShapedText {
   QString text;
   int width = 0;          // the font metrics' advance of the text
   QList<QGlyphRun> runs;  // glyph positions from the left end of the baseline
+  mutable TextPixels pixels;  // made at the text's first drawing on a plain image
 };
 
 class ShapedTexts {
@@ -43,5 +56,6 @@ class ShapedTexts {
 };
 
 // Draws the text with its baseline's left end at (x, baseline), as QPainter::drawText draws
-// it there; the painter's pen and font are the caller's.
+// it there without antialiasing; the painter's pen and font are the caller's. On an RGB32
+// image with nothing but an opaque pen set, the covered pixels are written directly.
 void DrawShapedText(QPainter& painter, const ShapedText& text, int x, int baseline);

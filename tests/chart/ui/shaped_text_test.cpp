@@ -41,6 +41,37 @@ TEST(ShapedText, DrawsWhatDrawTextDrawsInEveryChartFont) {
   }
 }
 
+// The covered pixels are written straight into the image, cut where the image ends; a
+// painter that clips, blends or draws onto another kind of image gets Qt's drawing, which
+// gives the same pixels.
+TEST(ShapedText, DrawsAcrossTheImageEdgesAndThroughAnyPainter) {
+  const ChartFont& f = TheChartFonts().gothic14;
+  const ShapedText& t = f.Shaped(std::string_view("日経平均 12,345"));
+  const int a = f.metrics.ascent();
+  const QPoint places[] = {{-9, a}, {-200, a}, {40, a}, {70, a}, {500, a}, {10, 3}, {10, 20 + a}, {10, -a}};
+  enum Kind { Plain, Clipped, Translucent, Argb };
+  for (const int scale : {1, 2}) {
+    for (const Kind kind : {Plain, Clipped, Translucent, Argb}) {
+      for (const QPoint& at : places) {
+        const QImage::Format format = kind == Argb ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+        QImage want(100 * scale, 20 * scale, format), got(100 * scale, 20 * scale, format);
+        for (QImage* img : {&want, &got}) {
+          img->setDevicePixelRatio(scale);
+          img->fill(0xFF204060u);
+          QPainter p(img);
+          p.setRenderHint(QPainter::TextAntialiasing, false);
+          p.setPen(kind == Translucent ? QColor(255, 255, 0, 128) : QColor(255, 255, 0));
+          p.setFont(f.font);
+          if (kind == Clipped) p.setClipRect(20, 0, 30, 12);
+          if (img == &want) p.drawText(at, t.text);
+          else DrawShapedText(p, t, at.x(), at.y());
+        }
+        EXPECT_EQ(got, want) << "at " << at.x() << "," << at.y() << ", scale " << scale << ", painter " << kind;
+      }
+    }
+  }
+}
+
 TEST(ShapedText, ShapesATextOnceAndStaysBounded) {
   ChartFont f(MakePixelFont(u"ＭＳ ゴシック"_qs, 12));
   const ShapedText* first = &f.Shaped(std::string_view("4,000"));
