@@ -6,6 +6,7 @@
 #include "chart/chart_series.h"
 #include "chart/chart_settings.h"
 #include "chart/chart_view.h"
+#include "chart/indicators/rci.h"
 #include "chart/shihyo_lines.h"
 #include "chart/view_shihyo.h"
 #include "chart/shown_stock.h"
@@ -56,9 +57,13 @@ bool BeginChartPaint() {
 
 void EndChartPaint() { ChartPainted.Tell(); }
 
+void FinishChartLines() { FinishRciWork(); }
+
 void ResetChartPaintSteps() { g_painted_ashi = 0; }
 
-bool PrepareChartPaint(int w, int hc, bool scale_hold) {
+bool PrepareChartPaint(int w, int hc, bool scale_hold, bool finish_lines) {
+  // The series and the lines are made anew: nothing may still be writing them.
+  FinishChartLines();
   LayoutPanes(&Metrics, w, hc, nViewShihyo, DekidakaView, DekiHabaRitu, CurrentSpacing());
   nDispBar = Metrics.nDispBar;
   if (!BuildDispSeries()) {
@@ -70,7 +75,9 @@ bool PrepareChartPaint(int w, int hc, bool scale_hold) {
   // replace: the two never draw together (a settings file may still carry both flags).
   if (fViewBollinger && !fViewIchimoku) AppendBollingerLines();
   if (fViewParabolic) AppendParabolicLines();
+  SetRciBackground(!finish_lines);
   AppendIndicatorLines();
+  SetRciBackground(false);
   const int code = (DispNum >= 0 && DispNum < MAX_KABU) ? fundamental[DispNum].code : 0;
   ComputeScales(&Metrics, ChartSeries, code, DispNum, scale_hold);
   Metrics.MacdMax = fViewMACD ? MacdScale() : 1.0;

@@ -23,4 +23,8 @@ void ResetChartPaintSteps();
 // series with the moving averages, the overlay and indicator lines, the bars shown and
 // the scales (held when scale_hold and the stock is unchanged), the MACD scale and the
 // volume averages. False when the bar period is outside 1 to 3 (no series).
-bool PrepareChartPaint(int w, int hc, bool scale_hold);
+// Without finish_lines, long indicator work may go on in a second thread after the return
+// (the drawing fills the background meanwhile): FinishChartLines completes the lines, and
+// nothing may read them or change the series before.
+bool PrepareChartPaint(int w, int hc, bool scale_hold, bool finish_lines = true);
+void FinishChartLines();

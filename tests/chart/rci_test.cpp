@@ -150,7 +150,8 @@ TEST(Rci, SameBitsAsBeforeTable) {
 // The longest windows over a full series, where the work is shared with a second thread
 // and cut between windows: every bar as the reference computes it, for two different
 // windows, for both lines alike (one line cut in two), for a shown range that keeps part of
-// the last results (runs on both sides of the kept bars) and after a changed close.
+// the last results (runs on both sides of the kept bars), with the work left to go on in the
+// background, and after a changed close.
 TEST(Rci, SameBitsAsBeforeOnLongSeries) {
   std::mt19937 rng(1000);
   std::vector<int> closes(MAX_DATE - 4);
@@ -174,6 +175,18 @@ TEST(Rci, SameBitsAsBeforeOnLongSeries) {
       ExpectSameAsBefore(*ds, w.short_n, out[0], what + " short, shown " + std::to_string(v.start));
       ExpectSameAsBefore(*ds, w.long_n, out[1], what + " long, shown " + std::to_string(v.start));
     }
+    // The same left to go on in the background: complete once finished, and a second
+    // computation finishes the first before it starts.
+    SetRciBackground(true);
+    for (const View& v : views) {
+      ds->DispStart = v.start;
+      ds->DispEnd = v.end;
+      CalcRCI(*ds, 1, w.short_n, w.long_n, out.data());
+    }
+    FinishRciWork();
+    SetRciBackground(false);
+    ExpectSameAsBefore(*ds, w.short_n, out[0], what + " short, in the background");
+    ExpectSameAsBefore(*ds, w.long_n, out[1], what + " long, in the background");
     ds->close[last - 2] += 1;
     CalcRCI(*ds, 1, w.short_n, w.long_n, out.data());
     ExpectSameAsBefore(*ds, w.short_n, out[0], what + " short, changed close");

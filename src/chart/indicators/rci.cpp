@@ -19,7 +19,8 @@
 // is not a small change of the previous window's: each window is replayed in one pass.
 // What the chart asks for again (a repaint, a scroll step) is taken from the last result
 // for the same closes. Long work (the largest windows over a wide chart) is cut between
-// windows and shared with a second thread that the chart's thread waits for.
+// windows and shared with a second thread; a paint fills the chart's background before it
+// takes its own share.
 
 namespace {
 
@@ -227,12 +228,44 @@ void RunTasks(const RciTask* tasks, int count, RciWork& w) {
 // saves.
 constexpr int64_t SHARED_COST = 250000;
 
-// Computes the tasks, the longer ones shared with a second thread: each window's value
+// Long work shared between the chart's thread and a second thread: each window's value
 // depends on its closes only, so the values are the same whichever thread computes them.
-// The windows are cut into pieces that the two threads take in turn as they finish, so that
-// neither waits long for the other when one runs slower; each piece starts with a full sort
-// of its first window, a few windows' worth of work, hence pieces of at least 64 windows.
-void RunShared(const RciTask* tasks, int count) {
+// The windows are cut into pieces that the two threads take in turn as they finish, so
+// that neither waits long for the other when one runs slower; each piece starts with a full
+// sort of its first window, a few windows' worth of work, hence pieces of at least 64
+// windows. The lines and the memos are complete only once FinishRciWork has returned.
+struct SharedWork {
+  RciTask pieces[2 * RCI_LINES * (MAX_DATE / 64 + 1)];
+  int count = 0;
+  std::atomic<int> next{0};
+  std::thread helper;
+  void TakePieces(RciWork& w) {
+    for (int k = next++; k < count; k = next++) RunTasks(&pieces[k], 1, w);
+  }
+};
+
+// What is left once every window is computed: keeping the lines in the memos, and the
+// line computed once for two equal windows copied to the other.
+struct LinesToKeep {
+  const int32_t* close = nullptr;
+  int window[RCI_LINES] = {}, from[RCI_LINES] = {}, to = 0;
+  bool computed[RCI_LINES] = {};
+  IndicatorLine* out = nullptr;
+};
+
+RciMemo& Memo(int k) {
+  static RciMemo memo[RCI_LINES];
+  return memo[k];
+}
+
+SharedWork g_shared;
+bool g_background = false;  // CalcRCI may return with long work going on
+bool g_pending = false;     // lines whose work is started and not finished
+LinesToKeep g_keep;
+
+// Cuts the tasks into pieces and sets the second thread on them; false when the work is
+// too short to share, and the tasks are to be run here.
+bool StartShared(const RciTask* tasks, int count) {
   int64_t total = 0;
   int windows = 0;
   for (int t = 0; t < count; ++t) {
@@ -240,30 +273,39 @@ void RunShared(const RciTask* tasks, int count) {
     windows += tasks[t].to - tasks[t].from + 1;
   }
   static const bool two_cores = std::thread::hardware_concurrency() >= 2;
-  if (total < SHARED_COST || !two_cores) {
-    RunTasks(tasks, count, Work(0));
-    return;
-  }
+  if (total < SHARED_COST || !two_cores) return false;
   const int size = std::max(64, windows / 16);
-  RciTask pieces[2 * RCI_LINES * (MAX_DATE / 64 + 1)];
-  int npieces = 0;
+  g_shared.count = 0;
   for (int t = 0; t < count; ++t)
     for (int i = tasks[t].from; i <= tasks[t].to; i += size)
-      pieces[npieces++] = {tasks[t].close, tasks[t].n, i, std::min(tasks[t].to, i + size - 1), tasks[t].value};
-  std::atomic<int> next{0};
-  auto take_pieces = [&pieces, npieces, &next](RciWork* w) {
-    for (int k = next++; k < npieces; k = next++) RunTasks(&pieces[k], 1, *w);
-  };
-  std::thread helper;
+      g_shared.pieces[g_shared.count++] = {tasks[t].close, tasks[t].n, i, std::min(tasks[t].to, i + size - 1),
+                                           tasks[t].value};
+  g_shared.next = 0;
   try {
-    helper = std::thread(take_pieces, &Work(1));
+    g_shared.helper = std::thread([] { g_shared.TakePieces(Work(1)); });
   } catch (const std::system_error&) {  // no thread to be had: all of it here
   }
-  take_pieces(&Work(0));
-  if (helper.joinable()) helper.join();
+  return true;
+}
+
+void KeepLines(const LinesToKeep& keep) {
+  for (int k = 0; k < RCI_LINES; ++k)
+    if (keep.computed[k]) KeepLine(Memo(k), keep.close, keep.window[k], keep.from[k], keep.to, keep.out[k].value);
+  if (keep.computed[0] && keep.window[1] == keep.window[0])
+    std::copy(keep.out[0].value + keep.from[0], keep.out[0].value + keep.to + 1, keep.out[1].value + keep.from[0]);
 }
 
 }  // namespace
+
+void SetRciBackground(bool on) { g_background = on; }
+
+void FinishRciWork() {
+  if (!g_pending) return;
+  g_shared.TakePieces(Work(0));
+  if (g_shared.helper.joinable()) g_shared.helper.join();
+  g_pending = false;
+  KeepLines(g_keep);
+}
 
 double RciOfWindow(const int32_t* close, int n) {
   RciWork& w = Work(0);
@@ -273,16 +315,19 @@ double RciOfWindow(const int32_t* close, int n) {
 }
 
 int CalcRCI(const DispSeries& ds, int ashi, int short_n, int long_n, IndicatorLine* out) {
-  const int windows[RCI_LINES] = {ClampWindow(short_n, 2), ClampWindow(long_n, 2)};
+  FinishRciWork();
+  LinesToKeep keep;
+  keep.close = ds.close;
+  keep.out = out;
+  keep.window[0] = ClampWindow(short_n, 2);
+  keep.window[1] = ClampWindow(long_n, 2);
   const char* colours[RCI_LINES] = {"Clr_RciShort", "Clr_RciLong"};
-  static RciMemo memo[RCI_LINES];
   const SeriesSpan sp = SpanOf(ds);
+  keep.to = sp.end;
   RciTask tasks[2 * RCI_LINES];
   int count = 0;
-  int from[RCI_LINES] = {0, 0};
-  bool computed[RCI_LINES] = {false, false};
   for (int k = 0; k < RCI_LINES; ++k) {
-    const int N = windows[k];
+    const int N = keep.window[k];
     IndicatorLine* line = &out[k];
     BeginLine(line, LineKind::Rci, "ＲＣＩ(順位相関係数)", colours[k], LINE_PANE, PEN_SOLID, 1, k);
     SetLineText(line->label, "%2d%s", N, AshiUnitWord(ashi));
@@ -291,15 +336,18 @@ int CalcRCI(const DispSeries& ds, int ashi, int short_n, int long_n, IndicatorLi
     const int start = UsualStart(sp, N);
     SetLineRange(line, start, sp.end);
     if (start > sp.end) continue;
-    if (k == 1 && N == windows[0]) continue;  // both windows alike: the long line is the short one
-    from[k] = start;
-    computed[k] = true;
-    count += PlanLine(memo[k], ds.close, N, start, sp.end, line->value, tasks + count);
+    if (k == 1 && N == keep.window[0]) continue;  // both windows alike: the long line is the short one
+    keep.from[k] = start;
+    keep.computed[k] = true;
+    count += PlanLine(Memo(k), ds.close, N, start, sp.end, line->value, tasks + count);
   }
-  RunShared(tasks, count);
-  for (int k = 0; k < RCI_LINES; ++k)
-    if (computed[k]) KeepLine(memo[k], ds.close, windows[k], from[k], sp.end, out[k].value);
-  if (computed[0] && windows[1] == windows[0])
-    std::copy(out[0].value + from[0], out[0].value + sp.end + 1, out[1].value + from[0]);
+  if (StartShared(tasks, count)) {
+    g_keep = keep;
+    g_pending = true;
+    if (!g_background) FinishRciWork();
+  } else {
+    RunTasks(tasks, count, Work(0));
+    KeepLines(keep);
+  }
   return RCI_LINES;
 }

@@ -13,6 +13,13 @@ constexpr int RCI_LINES = 2;
 // out[1] and returns the number of lines.
 int CalcRCI(const DispSeries& ds, int ashi, int short_n, int long_n, IndicatorLine* out);
 
+// With the background on, CalcRCI may return with long work (the largest windows over a
+// wide chart) still going on in a second thread: its lines are complete only once
+// FinishRciWork has returned, and nothing may read or change them or the closes before.
+// CalcRCI finishes earlier work before it starts.
+void SetRciBackground(bool on);
+void FinishRciWork();
+
 // The RCI value of the window close[0 ... n-1] (oldest first), ranking the closes as a
 // selection sort does that swaps the first largest close of the rest into each place;
 // ties end where that sort leaves them. n >= 2.

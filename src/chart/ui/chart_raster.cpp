@@ -4,19 +4,6 @@
 #include <cstring>
 #include <cstdlib>
 
-void FillPixels(QRgb* p, qsizetype n, QRgb c) {
-#if defined(__x86_64__) && defined(__GNUC__)
-  // A long run with the string store, which writes whole cache lines without reading them
-  // first: twice as fast as a loop over a row of a large image.
-  if (n >= 256) {
-    size_t count = static_cast<size_t>(n);
-    asm volatile("rep stosl" : "+D"(p), "+c"(count) : "a"(c) : "memory");
-    return;
-  }
-#endif
-  std::fill(p, p + n, c);
-}
-
 int ChartScale(const QImage& image) {
   const int s = qRound(image.devicePixelRatio());
   return s < 1 ? 1 : s;
@@ -70,9 +57,28 @@ void ChartRaster::Rectangle(int left, int top, int right, int bottom, QRgb pen, 
   if (left > right) std::swap(left, right);
   if (top > bottom) std::swap(top, bottom);
   if (left >= right || top >= bottom) return;
-  FillRect(left, top, right, bottom, pen);
   // Two pixels or less across: all outline.
-  if (right - left > 2 && bottom - top > 2) FillRect(left + 1, top + 1, right - 1, bottom - 1, brush);
+  if (pen == brush || right - left <= 2 || bottom - top <= 2) return FillRect(left, top, right, bottom, pen);
+  // Each row once, outline and inside together: a tall narrow bar touches a cache line per
+  // row, so a second pass over its rows would cost as much again.
+  const int s = s_, width = w_ * s_;
+  const int y0 = std::max(top * s, 0), y1 = std::min(bottom * s, h_ * s);
+  const int l = left * s, r = right * s;
+  auto span = [width](QRgb* line, int a, int b, QRgb c) {
+    a = std::max(a, 0);
+    b = std::min(b, width);
+    if (a < b) FillPixels(line + a, b - a, c);
+  };
+  for (int y = y0; y < y1; ++y) {
+    QRgb* line = row(y);
+    if (y < (top + 1) * s || y >= (bottom - 1) * s) {
+      span(line, l, r, pen);
+    } else {
+      span(line, l, l + s, pen);
+      span(line, l + s, r - s, brush);
+      span(line, r - s, r, pen);
+    }
+  }
 }
 
 template <typename Plot>

@@ -559,10 +559,12 @@ void PaintChart(QImage* image, bool scale_hold) {
   if (image->isNull()) return;
   // Layout, series, lines and scales, in logical pixels.
   const int scale = ChartScale(*image);
-  PrepareChartPaint(image->width() / scale, image->height() / scale, scale_hold);
-  // The background and the date grid; then each layer covers the ones drawn before it.
+  PrepareChartPaint(image->width() / scale, image->height() / scale, scale_hold, false);
+  // The background and the date grid, while a second thread may still be computing long
+  // indicator lines; then each layer covers the ones drawn before it.
   const std::vector<DateMark> marks = DateAxisMarks(Metrics);
   FillBackgroundAndDateGrid(image, Metrics, marks);
+  FinishChartLines();
   Canvas c(image, Metrics, ChartSeries);
   // Texts in Clr_ChartMoji on the background: the date labels.
   DrawDateLabels(c, marks);
