@@ -560,11 +560,10 @@ void PaintChart(QImage* image, bool scale_hold) {
   // Layout, series, lines and scales, in logical pixels.
   const int scale = ChartScale(*image);
   PrepareChartPaint(image->width() / scale, image->height() / scale, scale_hold, false);
-  // The background and the date grid, while a second thread may still be computing long
-  // indicator lines; then each layer covers the ones drawn before it.
+  // The background and the date grid; then each layer covers the ones drawn before it. A
+  // second thread may still be computing long indicator lines until the line list.
   const std::vector<DateMark> marks = DateAxisMarks(Metrics);
   FillBackgroundAndDateGrid(image, Metrics, marks);
-  FinishChartLines();
   Canvas c(image, Metrics, ChartSeries);
   // Texts in Clr_ChartMoji on the background: the date labels.
   DrawDateLabels(c, marks);
@@ -579,6 +578,7 @@ void PaintChart(QImage* image, bool scale_hold) {
   if (fViewIchimoku && Metrics.HasBars) DrawIchimokuCloud(c);
   DrawAlertLines(c);
   // The line list.
+  FinishChartLines();
   DrawLineList(c);
   // Candles.
   if (Metrics.HasBars) DrawCandles(c);
