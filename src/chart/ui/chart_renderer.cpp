@@ -21,6 +21,7 @@
 #include "chart/ui/chart_fonts.h"
 #include "chart/ui/chart_raster.h"
 #include "chart/ui/cross_window.h"
+#include "chart/ui/pixel_runs.h"
 #include "chart/cross_cursor.h"
 #include "db/price_model.h"
 #include "db/stock_code.h"
@@ -36,13 +37,14 @@ std::vector<ChartText>* g_log = nullptr;
 
 // The drawing context of one paint.
 struct Canvas {
+  QImage* image;
   ChartRaster raster;
   QPainter painter;
   QRgb background;
   const ChartMetrics& m;
   const DispSeries& ds;
   Canvas(QImage* img, const ChartMetrics& metrics, const DispSeries& series)
-      : raster(img), painter(img), background(PixelOf(Clr_ChartBackGround)), m(metrics), ds(series) {
+      : image(img), raster(img), painter(img), background(PixelOf(Clr_ChartBackGround)), m(metrics), ds(series) {
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::TextAntialiasing, false);
   }
@@ -326,6 +328,7 @@ void DrawIchimokuCloud(Canvas& c) {
   const ChartMetrics& m = c.m;
   const int sp = m.Spacing;
   c.painter.save();
+  QRgb colour_set = 0;  // no pen set yet (the pixels are opaque)
   for (int i = s1.from; i < s1.to; ++i) {
     const int x1 = SlotX(m, i) + sp / 2, x2 = x1 + sp;
     if (x1 < -10) continue;
@@ -339,10 +342,14 @@ void DrawIchimokuCloud(Canvas& c) {
     const bool span1_higher = a1 < b1;
     for (int* y : {&a1, &b1, &a2, &b2})
       if (*y < -500) *y = -500;
-    const QColor col = QColor::fromRgb(PixelOf(span1_higher ? ChartColourByName(s2.colour)
-                                                        : ChartColourByName(s1.colour)));
-    c.painter.setPen(QPen(col, 1));
-    c.painter.setBrush(col);
+    // The pen and brush change only where the spans cross.
+    const QRgb px = PixelOf(span1_higher ? ChartColourByName(s2.colour) : ChartColourByName(s1.colour));
+    if (px != colour_set) {
+      const QColor col = QColor::fromRgb(px);
+      c.painter.setPen(QPen(col, 1));
+      c.painter.setBrush(col);
+      colour_set = px;
+    }
     const QPoint pts[4] = {{x1, a1}, {x1, b1}, {x2, b2}, {x2, a2}};
     c.painter.drawPolygon(pts, 4);
   }
@@ -388,6 +395,20 @@ void WideSegment(Canvas& c, int x0, int y0, int x1, int y1, int32_t colour, int 
   c.painter.drawLine(x0, y0, x1, y1);
 }
 
+// A filled dot of radius r about the origin as the painter draws it, for each radius and
+// density a chart draws (the parabolic line has a dot at every bar).
+const PixelRuns& DotPixels(int r, int scale) {
+  static PixelRuns dots[64];
+  static PixelRuns other;
+  PixelRuns& d = r >= 0 && r < 64 ? dots[r] : other;
+  if (d.scale != scale || &d == &other)
+    CapturePixels(&d, QRect(-r - 4, -r - 4, 2 * r + 8, 2 * r + 8), scale, [r](QPainter& p) {
+      p.setBrush(QColor(Qt::white));
+      p.drawEllipse(QRect(-r, -r, 2 * r, 2 * r));
+    });
+  return d;
+}
+
 void DrawLineRecord(Canvas& c, const IndicatorLine& l, int pane_bottom) {
   const ChartMetrics& m = c.m;
   const int sp = m.Spacing;
@@ -407,9 +428,16 @@ void DrawLineRecord(Canvas& c, const IndicatorLine& l, int pane_bottom) {
       if (left >= 0) c.raster.FillRect(left, y, x + sp / 8 + 2, mid, px);
     } else if (l.flags & LINE_DOTS) {
       const int r = sp * 3 / 7;
-      c.painter.setPen(QColor::fromRgb(px));
-      c.painter.setBrush(QColor::fromRgb(px));
-      c.painter.drawEllipse(QRect(x - r, y - r, 2 * r, 2 * r));
+      const PixelRuns& dot = DotPixels(r, c.raster.Scale());
+      if (dot.exact) {
+        WritePixels(c.image, dot, x, y, px);
+      } else {
+        if (!have) {
+          c.painter.setPen(QColor::fromRgb(px));
+          c.painter.setBrush(QColor::fromRgb(px));
+        }
+        c.painter.drawEllipse(QRect(x - r, y - r, 2 * r, 2 * r));
+      }
     } else if (have) {
       if (l.pen_width > 1) WideSegment(c, prev_x, prev_y, x, y, colour, l.pen_width, l.pen_style);
       else LineIn(c, prev_x, prev_y, x, y, colour, l.pen_style, &phase);

@@ -1,7 +1,6 @@
 #include "chart/ui/shaped_text.h"
 
 #include <QTextLayout>
-#include <algorithm>
 
 #include "platform/qt/qt_codepage.h"
 
@@ -60,53 +59,18 @@ void DrawRuns(QPainter& painter, const ShapedText& text, QPointF origin) {
   for (const QGlyphRun& run : text.runs) painter.drawGlyphRun(origin, run);
 }
 
-// Draws the text once white on black at the density of the chart's image and keeps the
-// covered pixels as runs; a glyph rasterised through Qt costs several times as much as
-// writing its pixels.
+// The text's pixels at the density: the glyphs' boxes and the font's line, with a margin.
 void MakePixels(const ShapedText& text, int scale) {
-  TextPixels& px = text.pixels;
-  px.scale = scale;
-  px.exact = false;
-  px.runs.clear();
-  // The glyphs' boxes and the font's line, with a margin; pixels on the border would mean
-  // that the box was too small.
   QRectF bounds(0, 0, text.width, 0);
   for (const QGlyphRun& run : text.runs) {
     const QRawFont font = run.rawFont();
     bounds |= run.boundingRect() | QRectF(0, -font.ascent(), text.width, font.ascent() + font.descent());
   }
-  const QRect box = bounds.toAlignedRect().adjusted(-4, -4, 4, 4);
-  if (box.width() * scale > 4096 || box.height() * scale > 1024) return;
-  QImage image(box.width() * scale, box.height() * scale, QImage::Format_RGB32);
-  image.setDevicePixelRatio(scale);
-  image.fill(0xFF000000u);
-  {
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setRenderHint(QPainter::TextAntialiasing, false);
-    p.setPen(QColor(Qt::white));
-    DrawRuns(p, text, QPointF(-box.left(), -box.top()));
-  }
-  const int ox = -box.left() * scale, oy = -box.top() * scale;
-  const int w = image.width(), h = image.height();
-  for (int y = 0; y < h; ++y) {
-    const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-    for (int x = 0; x < w;) {
-      if (line[x] == 0xFF000000u) {
-        ++x;
-        continue;
-      }
-      if (line[x] != 0xFFFFFFFFu || y == 0 || y == h - 1 || x == 0) return;
-      const int from = x;
-      while (x < w && line[x] == 0xFFFFFFFFu) ++x;
-      if (x == w) return;
-      px.runs.push_back({static_cast<int16_t>(y - oy), static_cast<int16_t>(from - ox), static_cast<int16_t>(x - from)});
-    }
-  }
-  px.exact = true;
+  CapturePixels(&text.pixels, bounds.toAlignedRect().adjusted(-4, -4, 4, 4), scale,
+                [&text](QPainter& p) { DrawRuns(p, text, QPointF(0, 0)); });
 }
 
-// The painter draws onto an RGB32 image exactly as onto the white-on-black picture above.
+// The painter draws onto an RGB32 image as onto the white-on-black picture of a capture.
 QImage* PlainImage(QPainter& painter) {
   QPaintDevice* device = painter.device();
   if (!device || device->devType() != QInternal::Image) return nullptr;
@@ -126,17 +90,7 @@ void DrawShapedText(QPainter& painter, const ShapedText& text, int x, int baseli
     const int scale = qRound(image->devicePixelRatio());
     if (text.pixels.scale != scale) MakePixels(text, scale);
     if (text.pixels.exact) {
-      const QRgb colour = painter.pen().color().rgb();
-      const int ox = x * scale, oy = baseline * scale, w = image->width(), h = image->height();
-      uchar* bits = image->bits();
-      const qsizetype bpl = image->bytesPerLine();
-      for (const TextPixels::Run& r : text.pixels.runs) {
-        const int y = oy + r.dy;
-        const int left = std::max(0, ox + r.dx), right = std::min(w, ox + r.dx + r.len);
-        if (y < 0 || y >= h || left >= right) continue;
-        QRgb* line = reinterpret_cast<QRgb*>(bits + static_cast<qsizetype>(y) * bpl);
-        std::fill(line + left, line + right, colour);
-      }
+      WritePixels(image, text.pixels, x, baseline, painter.pen().color().rgb());
       return;
     }
   }

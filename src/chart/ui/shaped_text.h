@@ -13,24 +13,14 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <vector>
 
-// The pixels a text's glyphs cover when drawn without antialiasing at one density: runs of
-// device pixels from the left end of the baseline.
-struct TextPixels {
-  struct Run {
-    int16_t dy, dx, len;
-  };
-  int scale = 0;       // device pixels per pixel they were drawn for; 0: not drawn yet
-  bool exact = false;  // every pixel either covered or not (no blended edge), so the runs are the text
-  std::vector<Run> runs;
-};
+#include "chart/ui/pixel_runs.h"
 
 struct ShapedText {
   QString text;
   int width = 0;          // the font metrics' advance of the text
   QList<QGlyphRun> runs;  // glyph positions from the left end of the baseline
-  mutable TextPixels pixels;  // made at the text's first drawing on a plain image
+  mutable PixelRuns pixels;  // made at the text's first drawing on a plain image
 };
 
 class ShapedTexts {
