@@ -87,9 +87,10 @@ QImage* PlainImage(QPainter& painter) {
 void DrawShapedText(QPainter& painter, const ShapedText& text, int x, int baseline) {
   QImage* image = PlainImage(painter);
   if (image) {
+    // Captured at the second drawing: a start draws most of its texts once.
     const int scale = qRound(image->devicePixelRatio());
-    if (text.pixels.scale != scale) MakePixels(text, scale);
-    if (text.pixels.exact) {
+    if (text.pixels.scale != scale && text.drawn++ > 0) MakePixels(text, scale);
+    if (text.pixels.scale == scale && text.pixels.exact) {
       WritePixels(image, text.pixels, x, baseline, painter.pen().color().rgb());
       return;
     }

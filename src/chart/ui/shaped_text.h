@@ -20,7 +20,8 @@ struct ShapedText {
   QString text;
   int width = 0;          // the font metrics' advance of the text
   QList<QGlyphRun> runs;  // glyph positions from the left end of the baseline
-  mutable PixelRuns pixels;  // made at the text's first drawing on a plain image
+  mutable PixelRuns pixels;  // made when the text is drawn again on a plain image
+  mutable int drawn = 0;     // drawings before that
 };
 
 class ShapedTexts {
