@@ -1,8 +1,9 @@
 # The Debian package kivora_<version>_<arch>.deb: everything the installation holds, under
 # /usr, with the shared libraries' packages found by dpkg-shlibdeps and the packages the
 # program needs at run time without linking them declared (Japanese fonts, Qt's own texts in
-# Japanese, the certificates of the HTTPS client, and libcurl, which the programs open when a
-# download needs it: 7.85 or later, for the protocol lists by name).
+# Japanese, the certificates of the HTTPS client, OpenSSL 3, which the programs open when the
+# network first starts, and libcurl, which they open when a download needs it: 7.85 or later,
+# for the protocol lists by name).
 
 # The version and its day are the program's own ("Kivora 3.74 2026/10/31").
 file(STRINGS ${CMAKE_SOURCE_DIR}/src/platform/program_version.h KIVORA_VERSION_LINE REGEX "PROGRAM_VERSION")
@@ -44,7 +45,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://kivora.jp/)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic, fonts-ipafont-mincho, qt6-translations-l10n, ca-certificates, libcurl4 (>= 7.85.0)")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic, fonts-ipafont-mincho, qt6-translations-l10n, ca-certificates, libssl3 (>= 3.0.0), libcurl4 (>= 7.85.0)")
 # Wayland sessions get native windows with Qt's Wayland plugin (without it, through XWayland).
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 include(CPack)

@@ -47,63 +47,104 @@ bool Refuse(std::string* reason, const std::string& name, const char* format, ..
   return false;
 }
 
-}  // namespace
+// Entries read at a time: a buffer of some 38 KB rather than one the size of the table.
+constexpr int kRunEntries = 256;
+static_assert(MAX_KABU % kRunEntries == 0);
 
-bool ReadTagFile(const std::string& path, const std::string& shown_name, TagContents* out, std::string* reason) {
+// Reads the file's header, then its entries kRunEntries at a time; each run is checked and
+// handed to take(first, entries) before the next is read. False with *reason as soon as
+// anything fails: the runs handed over until then are the caller's to drop.
+template <typename Take>
+bool ReadTagRuns(const std::string& path, const std::string& shown_name, int32_t* count, int32_t* date, Take take,
+                 std::string* reason) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return Refuse(reason, shown_name, "を読めません: %s", FileErrorText(errno));
-  // The header, then the entries straight into their table: each byte is written once.
-  unsigned char header[TAG_HEADER_SIZE];
-  auto entries = std::make_unique_for_overwrite<Fundamental[]>(MAX_KABU);
-  constexpr size_t kEntryBytes = sizeof(Fundamental) * MAX_KABU;
+  struct FdCloser {
+    int fd;
+    ~FdCloser() { ::close(fd); }
+  } closer{fd};
   struct stat st {};
-  size_t got = 0;
-  int err = 0;
-  if (::fstat(fd, &st) != 0) {
-    err = errno;
-  } else if (st.st_size == TAG_FILE_SIZE) {
-    got = ReadFully(fd, header, sizeof header, 0, &err);
-    if (!err && got == sizeof header) got += ReadFully(fd, entries.get(), kEntryBytes, TAG_HEADER_SIZE, &err);
-  }
-  ::close(fd);
-  if (err) return Refuse(reason, shown_name, "を読めません: %s", FileErrorText(err));
-  if (st.st_size != TAG_FILE_SIZE || got != static_cast<size_t>(TAG_FILE_SIZE))
+  if (::fstat(fd, &st) != 0) return Refuse(reason, shown_name, "を読めません: %s", FileErrorText(errno));
+  const auto wrong_size = [&] {
     return Refuse(reason, shown_name, "の大きさ(%lld バイト)が違います（%lld バイトのはず）",
                   static_cast<long long>(st.st_size), static_cast<long long>(TAG_FILE_SIZE));
-  const int32_t count = Int32At(&header[TAG_COUNT_OFFSET]);
-  if (count < 0 || count > MAX_KABU)
-    return Refuse(reason, shown_name, "の銘柄数(LastKabu=%d)が範囲外です（0 から %d）", count, MAX_KABU);
-  for (int i = 0; i < count; ++i) {
-    const int32_t code = entries[i].code;
-    if (code < 0 || code > CODE_MAX)
-      return Refuse(reason, shown_name, "の銘柄コードが範囲外です（stock_num=%d, code=%d）", i, code);
+  };
+  if (st.st_size != TAG_FILE_SIZE) return wrong_size();
+  unsigned char header[TAG_HEADER_SIZE];
+  int err = 0;
+  size_t got = ReadFully(fd, header, sizeof header, 0, &err);
+  if (err) return Refuse(reason, shown_name, "を読めません: %s", FileErrorText(err));
+  if (got != sizeof header) return wrong_size();
+  *count = Int32At(&header[TAG_COUNT_OFFSET]);
+  *date = Int32At(&header[TAG_DATE_OFFSET]);
+  if (*count < 0 || *count > MAX_KABU)
+    return Refuse(reason, shown_name, "の銘柄数(LastKabu=%d)が範囲外です（0 から %d）", *count, MAX_KABU);
+  Fundamental run[kRunEntries];
+  for (int first = 0; first < MAX_KABU; first += kRunEntries) {
+    got = ReadFully(fd, run, sizeof run, TAG_HEADER_SIZE + static_cast<int64_t>(sizeof run) * (first / kRunEntries), &err);
+    if (err) return Refuse(reason, shown_name, "を読めません: %s", FileErrorText(err));
+    if (got != sizeof run) return wrong_size();
+    for (int i = first; i < *count && i < first + kRunEntries; ++i) {
+      const int32_t code = run[i - first].code;
+      if (code < 0 || code > CODE_MAX)
+        return Refuse(reason, shown_name, "の銘柄コードが範囲外です（stock_num=%d, code=%d）", i, code);
+    }
+    take(first, run);
   }
-  out->count = count;
-  out->date = Int32At(&header[TAG_DATE_OFFSET]);
-  out->entries = std::move(entries);
   reason->clear();
   return true;
 }
 
+}  // namespace
+
+bool ReadTagFile(const std::string& path, const std::string& shown_name, TagContents* out, std::string* reason) {
+  auto entries = std::make_unique_for_overwrite<Fundamental[]>(MAX_KABU);
+  int32_t count = 0, date = 0;
+  const auto take = [&entries](int first, const Fundamental* run) {
+    std::memcpy(&entries[first], run, sizeof(Fundamental) * kRunEntries);
+  };
+  if (!ReadTagRuns(path, shown_name, &count, &date, take, reason)) return false;
+  out->count = count;
+  out->date = date;
+  out->entries = std::move(entries);
+  return true;
+}
+
 int LoadTag() {
-  TagContents tag;
+  // Straight into the stock table, a run of entries at a time: no copy of the whole file is
+  // made first (at start-up that copy's fresh pages cost more than the reading). The runs of
+  // the table that held anything are kept aside, so a file refused half-way leaves the table
+  // exactly as it was.
+  struct Kept {
+    int first;
+    std::vector<Fundamental> entries;
+  };
+  std::vector<Kept> kept;
+  int taken = 0;
+  const auto take = [&](int first, Fundamental* run) {
+    for (int i = 0; i < kRunEntries; ++i) {
+      Terminate(run[i].name);
+      Terminate(run[i].industry);
+      Terminate(run[i].company);
+    }
+    Fundamental* table = &fundamental[first];
+    if (!TableIsZero(table, sizeof run[0] * kRunEntries)) kept.push_back({first, {table, table + kRunEntries}});
+    CopyTable(table, run, sizeof run[0] * kRunEntries);
+    taken = first + kRunEntries;
+  };
+  int32_t count = 0, date = 0;
   std::string reason;
-  if (!ReadTagFile(DataFilePath(TAG_FILE), TAG_FILE, &tag, &reason)) {
+  if (!ReadTagRuns(DataFilePath(TAG_FILE), TAG_FILE, &count, &date, take, &reason)) {
+    ClearTable(fundamental, sizeof(Fundamental) * static_cast<size_t>(taken));
+    for (const Kept& k : kept) CopyTable(&fundamental[k.first], k.entries.data(), sizeof(Fundamental) * kRunEntries);
     // A missing, short or damaged file leaves the table as it was.
     PRT("%s\n", reason.c_str());
     PRT("ファンダメンタルの読み込み失敗\n");
     return 0;
   }
-  for (int i = 0; i < MAX_KABU; ++i) {
-    Fundamental& f = tag.entries[i];
-    Terminate(f.name);
-    Terminate(f.industry);
-    Terminate(f.company);
-  }
-  CopyTable(fundamental, tag.entries.get(), sizeof fundamental);
-  LastKabu = tag.count;
-  PRT("Load tag...作成日=%d, LastKabu=%d\n", tag.date, LastKabu);
-  return tag.date;
+  LastKabu = count;
+  PRT("Load tag...作成日=%d, LastKabu=%d\n", date, LastKabu);
+  return date;
 }
 
 int WriteTag(const std::string& path, int count, int32_t date, const Fundamental* entries) {

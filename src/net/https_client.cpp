@@ -4,9 +4,6 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <openssl/err.h>
-#include <openssl/ssl.h>
-#include <openssl/x509.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -24,6 +21,7 @@
 #include "net/fetch_watch.h"
 #include "net/http_response.h"
 #include "net/net_config.h"
+#include "net/openssl_library.h"
 #include "net/page_text.h"
 #include "net/trust_store.h"
 #include "platform/diagnostics.h"
@@ -76,24 +74,26 @@ bool SetNonBlocking(int fd, bool on) {
 }
 
 std::string OpenSslErrorText() {
+  const SslApi& api = Ssl();
   char text[256];
-  ERR_error_string_n(ERR_peek_error(), text, sizeof text);
+  api.err_string_n(api.err_peek(), text, sizeof text);
   return text;
 }
 
 // The TLS handshake on the connected socket: 1 done, 0 a wait timed out, -1 an error. The
 // socket stays non-blocking, so no later read can block past the idle time-out.
 int ssl_connect_with_timeout(SSL* ssl, int fd, int timeout_ms) {
+  const SslApi& api = Ssl();
   SetNonBlocking(fd, true);
   for (;;) {
-    ERR_clear_error();
-    const int r = SSL_connect(ssl);
+    api.err_clear();
+    const int r = api.connect(ssl);
     if (g_connect_steps_logged < 10) {
       ++g_connect_steps_logged;
       PRT("SSL_connect() loop. test=%d\n", r);
     }
     if (r == 1) return 1;
-    const int err = SSL_get_error(ssl, r);
+    const int err = api.get_error(ssl, r);
     short events = err == SSL_ERROR_WANT_READ ? POLLIN : err == SSL_ERROR_WANT_WRITE ? POLLOUT : 0;
     if (events == 0) return -1;
     const int w = WaitSocket(fd, events, timeout_ms);
@@ -103,19 +103,21 @@ int ssl_connect_with_timeout(SSL* ssl, int fd, int timeout_ms) {
 
 // Says why a handshake failed, when the library knows.
 void ReportHandshakeFailure(SSL* ssl, const std::string& host) {
-  const long verify = SSL_get_verify_result(ssl);
+  const SslApi& api = Ssl();
+  const long verify = api.get_verify_result(ssl);
   if (verify != X509_V_OK)
-    PRT("certificate verify failed: %s (%s)\n", X509_verify_cert_error_string(verify), host.c_str());
-  else if (ERR_peek_error() != 0)
+    PRT("certificate verify failed: %s (%s)\n", api.verify_cert_error_string(verify), host.c_str());
+  else if (api.err_peek() != 0)
     PRT("TLS handshake failed: %s (%s)\n", OpenSslErrorText().c_str(), host.c_str());
 }
 
 int SslWrite(SSL* ssl, int fd, const char* data, int len, int timeout_ms) {
+  const SslApi& api = Ssl();
   for (;;) {
-    ERR_clear_error();
-    const int r = SSL_write(ssl, data, len);
+    api.err_clear();
+    const int r = api.write(ssl, data, len);
     if (r > 0) return r;
-    const int err = SSL_get_error(ssl, r);
+    const int err = api.get_error(ssl, r);
     short events = err == SSL_ERROR_WANT_READ ? POLLIN : err == SSL_ERROR_WANT_WRITE ? POLLOUT : 0;
     if (events == 0 || WaitSocket(fd, events, timeout_ms) <= 0) return r < 0 ? r : -1;
   }
@@ -145,15 +147,16 @@ KeptLinks g_kept;
 // order, whose session stays resumable), otherwise it is just dropped.
 void CloseLink(HostLink* link, bool clean) {
   if (!link->ssl) return;
-  if (clean) SSL_shutdown(link->ssl);
-  SSL_free(link->ssl);
+  const SslApi& api = Ssl();
+  if (clean) api.shutdown(link->ssl);
+  api.ssl_free(link->ssl);
   close(link->fd);
   link->ssl = nullptr;
   link->fd = -1;
 }
 
 void ForgetSession(HostLink* link) {
-  if (link->session) SSL_SESSION_free(link->session);
+  if (link->session) Ssl().session_free(link->session);
   link->session = nullptr;
 }
 
@@ -164,7 +167,7 @@ void DropKeptLinks() {
     ForgetSession(link.get());
   }
   g_kept.links.clear();
-  if (g_kept.ctx) SSL_CTX_free(g_kept.ctx);
+  if (g_kept.ctx) Ssl().ctx_free(g_kept.ctx);
   g_kept.ctx = nullptr;
   g_kept.store = nullptr;
 }
@@ -172,7 +175,7 @@ void DropKeptLinks() {
 // The library hands over each session ticket of a verified connection: the newest is kept
 // for the next connection to the same host.
 int OnNewSession(SSL* ssl, SSL_SESSION* session) {
-  auto* link = static_cast<HostLink*>(SSL_get_app_data(ssl));
+  auto* link = static_cast<HostLink*>(Ssl().GetAppData(ssl));
   if (!link) return 0;
   ForgetSession(link);
   link->session = session;
@@ -185,11 +188,12 @@ SSL_CTX* RunContext() {
   X509_STORE* store = SharedTrustStore();
   if (g_kept.ctx && g_kept.store == store) return g_kept.ctx;
   DropKeptLinks();
-  SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
+  const SslApi& api = Ssl();
+  SSL_CTX* ctx = api.ctx_new(api.tls_client_method());
   if (!ctx) return nullptr;
   UseSharedTrustStore(ctx);
-  SSL_CTX_set_session_cache_mode(ctx, SSL_SESS_CACHE_CLIENT | SSL_SESS_CACHE_NO_INTERNAL_STORE);
-  SSL_CTX_sess_set_new_cb(ctx, OnNewSession);
+  api.SetSessionCacheMode(ctx, SSL_SESS_CACHE_CLIENT | SSL_SESS_CACHE_NO_INTERNAL_STORE);
+  api.ctx_sess_set_new_cb(ctx, OnNewSession);
   g_kept.ctx = ctx;
   g_kept.store = store;
   return ctx;
@@ -208,7 +212,7 @@ HostLink* LinkFor(const std::string& key) {
 // it has not been idle for too long.
 bool IdleLinkUsable(const HostLink* link) {
   if (SteadyClock::now() - link->last_used > std::chrono::milliseconds(CurrentNetConfig().kept_idle_ms)) return false;
-  if (SSL_has_pending(link->ssl)) return false;
+  if (Ssl().has_pending(link->ssl)) return false;
   pollfd p{link->fd, POLLIN, 0};
   return poll(&p, 1, 0) == 0;
 }
@@ -222,18 +226,19 @@ bool OpenLink(HostLink* link, SSL_CTX* ctx, const std::string& name, const std::
     PRT("client_socket_with_timeout():error\n");
     return false;
   }
-  SSL* ssl = SSL_new(ctx);
+  const SslApi& api = Ssl();
+  SSL* ssl = api.ssl_new(ctx);
   auto fail = [&](const char* text) {
     if (text) PRT("%s", text);
-    if (ssl) SSL_free(ssl);
+    if (ssl) api.ssl_free(ssl);
     close(fd);
     return false;
   };
   if (!ssl) return fail("SSL_new():error\n");
-  if (SSL_set_cipher_list(ssl, HTTPS_CIPHER_LIST) != 1) return fail("SSL_set_cipher_list failed\n");
-  if (!SetVerifiedHost(ssl, name) || SSL_set_fd(ssl, fd) != 1) return fail("SSL_set1_host():error\n");
-  SSL_set_app_data(ssl, link);
-  if (link->session) SSL_set_session(ssl, link->session);
+  if (api.set_cipher_list(ssl, HTTPS_CIPHER_LIST) != 1) return fail("SSL_set_cipher_list failed\n");
+  if (!SetVerifiedHost(ssl, name) || api.set_fd(ssl, fd) != 1) return fail("SSL_set1_host():error\n");
+  api.SetAppData(ssl, link);
+  if (link->session) api.set_session(ssl, link->session);
   const int connected = ssl_connect_with_timeout(ssl, fd, timeout_ms);
   if (connected <= 0) {
     PRT("SSL_connect():error = %d\n", connected);
@@ -261,6 +266,7 @@ int FailReceive(HostLink* link) {
 // byte of an answer (a kept connection the server had given up). A connection still in good
 // order afterwards stays open when the server allows it and keep is set.
 int ReceiveResponse(HostLink* link, int timeout_ms, bool stale_ok, bool keep) {
+  const SslApi& api = Ssl();
   HttpResponseReader r;
   HttpResponseBegin(&r, HttpBuf, HTTP_BUF_SIZE - 2);
   int reads = 0, want_reads = 0;
@@ -270,10 +276,10 @@ int ReceiveResponse(HostLink* link, int timeout_ms, bool stale_ok, bool keep) {
       PRT("HTTP_BUF_SIZE over\n");
       return FailReceive(link);
     }
-    ERR_clear_error();
-    const int n = SSL_read(link->ssl, HttpBuf + r.stored, room);
+    api.err_clear();
+    const int n = api.read(link->ssl, HttpBuf + r.stored, room);
     ++reads;
-    const int err = SSL_get_error(link->ssl, n);
+    const int err = api.get_error(link->ssl, n);
     if (err == SSL_ERROR_NONE) {
       switch (HttpResponseFeed(&r, n)) {
         case HTTP_FEED_MORE: continue;
@@ -287,7 +293,7 @@ int ReceiveResponse(HostLink* link, int timeout_ms, bool stale_ok, bool keep) {
           break;
       }
       if (r.extra > 0) PRT("bytes after the response: %d\n", r.extra);
-      if (!keep || !r.keep_alive || r.extra > 0 || SSL_has_pending(link->ssl)) CloseLink(link, true);
+      if (!keep || !r.keep_alive || r.extra > 0 || api.has_pending(link->ssl)) CloseLink(link, true);
       link->last_used = SteadyClock::now();
       return r.stored;
     }
@@ -334,14 +340,14 @@ int Exchange(HostLink* link, SSL_CTX* ctx, const std::string& name, const std::s
     if (!kept && !OpenLink(link, ctx, name, address, service, timeout_ms)) return -1;
     const bool may_retry = kept && attempt == 0;
     if (SslWrite(link->ssl, link->fd, request, len, timeout_ms) <= 0) {
-      const unsigned long e = ERR_get_error();
+      const unsigned long e = Ssl().err_get();
       CloseLink(link, false);
       if (may_retry) {
         PRT("kept connection closed by the server: reconnecting\n");
         continue;
       }
       char text[256];
-      ERR_error_string_n(e, text, sizeof text);
+      Ssl().err_string_n(e, text, sizeof text);
       PRT("SSL_write error err=%lu %s\n", e, text);
       return -1;
     }
@@ -370,8 +376,11 @@ bool init_winsock() {
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGPIPE, &ignore, nullptr);
+  const char* why = "";
+  const SslApi* api = SslLibrary(&why);
+  if (!api) PRT("%s\n", why);
   const bool ok =
-      OPENSSL_init_ssl(OPENSSL_INIT_LOAD_SSL_STRINGS | OPENSSL_INIT_LOAD_CRYPTO_STRINGS, nullptr) == 1;
+      api && api->init_ssl(OPENSSL_INIT_LOAD_SSL_STRINGS | OPENSSL_INIT_LOAD_CRYPTO_STRINGS, nullptr) == 1;
   if (!ok) PRT("fail init_winsock()\n");
   state = ok ? 1 : -1;
   return ok;
@@ -510,7 +519,10 @@ int HttpsGet(const char* url) {
   if (!SplitHttpsUrl(url, host, sizeof host, path, sizeof path)) return 0;
   char request[2 * HTTPS_URL_MAX + 256];
   const int request_len = BuildHttpsRequest(host, path, request, sizeof request);
-  if (OPENSSL_init_ssl(0, nullptr) != 1) {
+  const char* why = "";
+  const SslApi* api = SslLibrary(&why);
+  if (!api || api->init_ssl(0, nullptr) != 1) {
+    if (!api) PRT("%s\n", why);
     PRT("SSL_library_init():error\n");
     return -1;
   }

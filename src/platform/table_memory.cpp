@@ -54,3 +54,5 @@ void CopyTable(void* dst, const void* src, size_t n) {
     off += len;
   }
 }
+
+bool TableIsZero(const void* p, size_t n) { return AllZero(static_cast<const unsigned char*>(p), n); }

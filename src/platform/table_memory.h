@@ -10,3 +10,5 @@
 void ClearTable(void* dst, size_t n);
 // The same as memcpy(dst, src, n); the areas do not overlap.
 void CopyTable(void* dst, const void* src, size_t n);
+// Whether the n bytes at p are all zero.
+bool TableIsZero(const void* p, size_t n);

@@ -83,6 +83,22 @@ TEST_F(MasterFile, DamagedFilesAreRefusedWhole) {
   }
 }
 
+// The file goes into the table a part at a time: a refusal far into it puts back every part
+// already taken, those that held stocks and those that were empty.
+TEST_F(MasterFile, FileRefusedLateLeavesTheWholeTableAsItWas) {
+  WriteFixtureTag(600, 20261130);
+  ASSERT_EQ(LoadTag(), 20261130);
+  std::vector<Fundamental> before(fundamental, fundamental + MAX_KABU);
+  std::vector<Fundamental> other = FixtureStocks(3000);
+  for (Fundamental& f : other) std::strcpy(f.name, "別");
+  other[2900].code = -3;
+  WriteFixtureTag(other, 20261201);
+  EXPECT_EQ(LoadTag(), 0);
+  EXPECT_TRUE(PrtHas("stock_num=2900, code=-3")) << Cp932ToUtf8(PrtJoined());
+  EXPECT_EQ(LastKabu, 600);
+  EXPECT_EQ(std::memcmp(before.data(), fundamental, sizeof fundamental), 0);
+}
+
 TEST_F(MasterFile, NameFieldsAreTerminated) {
   std::vector<Fundamental> v = FixtureStocks(2);
   std::memset(v[1].name, 'A', sizeof v[1].name);

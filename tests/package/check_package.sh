@@ -58,6 +58,13 @@ done
 # Unpacked as dpkg would install it.
 pkg=$tmp/root
 dpkg -x "$deb" "$pkg"
+# OpenSSL and libcurl are opened when the network first needs them: no program links them, so
+# no start loads them.
+for prog in Vurn vurndb dbseed make_sample_data; do
+  if readelf -d "$pkg/usr/bin/$prog" | grep -E 'NEEDED.*(libssl|libcrypto|libcurl)' >&2; then
+    fail "$prog links OpenSSL or libcurl"
+  fi
+done
 entry=$pkg/usr/share/applications/kivora.desktop
 desktop-file-validate "$entry" || fail "desktop-file-validate"
 for line in Exec=/usr/bin/kivora StartupWMClass=Vurn Icon=kivora 'Name[ja]=Kivora' 'Comment[ja]=日本株'; do
