@@ -13,12 +13,16 @@ constexpr size_t kMostTexts = 4096;
 ShapedText Shape(const QFont& font, const QFontMetrics& metrics, const QString& text) {
   ShapedText t;
   t.text = text;
-  t.width = metrics.horizontalAdvance(text);
   QTextLayout layout(text, font);
   layout.beginLayout();
   QTextLine line = layout.createLine();
   layout.endLayout();
-  if (!line.isValid()) return t;
+  if (!line.isValid()) {
+    t.width = metrics.horizontalAdvance(text);
+    return t;
+  }
+  // The metrics' advance of the text, taken from the shaping just done.
+  t.width = qRound(line.horizontalAdvance());
   // The layout puts the baseline at the line's ascent; the runs keep their positions from
   // the baseline, so that they are drawn where drawText would draw them.
   const qreal baseline = line.y() + line.ascent();

@@ -13,9 +13,10 @@ namespace {
 TEST(ShapedText, DrawsWhatDrawTextDrawsInEveryChartFont) {
   const ChartFonts& fonts = TheChartFonts();
   const ChartFont* each[] = {&fonts.gothic14, &fonts.gothic12, &fonts.mincho10, &fonts.mincho16};
-  // Figures, dates, signs, kanji and kana, half-width kana, mixed scripts, a lone blank.
+  // Figures, dates, signs, kanji and kana, half-width kana, mixed scripts, a lone blank, blanks
+  // at either end.
   const char* texts[] = {"1,234,567", "26/12", "-3.18%", "+200", "15日平均", "ＲＣＩ(順位相関係数)",
-                         "ｶﾌﾞｼｷ", "(1001)東証プライム 2026/09/23 ～", "日経平均", " ", "∑"};
+                         "ｶﾌﾞｼｷ", "(1001)東証プライム 2026/09/23 ～", "日経平均", " ", "∑", "12  ", "  3"};
   // At one device pixel per pixel and on a high-density screen (two per pixel).
   for (const int scale : {1, 2}) {
     for (const ChartFont* f : each) {
