@@ -124,9 +124,9 @@ void BM_PaintAll(benchmark::State& state) {
 
 // The RCI pane alone with the longest windows the settings accept (999 and 1000 bars, two
 // different windows), at a candle spacing of 12 (the daily default) or 4 (the narrowest,
-// the most bars). Mode 0: the first paint of the stock's data (a close of the last day
-// changes before each paint, so nothing computed before is reused); 1: a repaint; 2: a
-// scroll step and its paint.
+// the most bars). Mode 0: the first paint of the stock's data (every close moves up one
+// step of its packed value before a paint and back before the next, so that nothing
+// computed before is reused); 1: a repaint; 2: a scroll step and its paint.
 void BM_PaintRciLargest(benchmark::State& state) {
   SetUpStock();
   const int mode = static_cast<int>(state.range(2));
@@ -141,16 +141,20 @@ void BM_PaintRciLargest(benchmark::State& state) {
   QImage img(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), QImage::Format_RGB32);
   ScrollPos[0] = MAX_DATE - 1 - (mode == 2 ? 100 : 0);
   PaintChart(&img);
-  uint16_t& last_close = WorkHiashi()->close[MAX_DATE - 1];
-  const uint16_t close = last_close;
+  uint16_t* closes = WorkHiashi()->close;
   int k = 0;
   for (auto _ : state) {
-    if (mode == 0) last_close = static_cast<uint16_t>(close + (++k % 2 ? 8 : 0));  // one yen up, then back
+    if (mode == 0) {
+      state.PauseTiming();
+      const int step = ++k % 2 ? 8 : -8;
+      for (int i = 0; i < MAX_DATE; ++i) closes[i] = static_cast<uint16_t>(closes[i] + step);
+      state.ResumeTiming();
+    }
     if (mode == 2) ChartScroll(k++ % 2 ? VK_RIGHT : VK_LEFT);
     PaintChart(&img);
     benchmark::DoNotOptimize(img.constBits());
   }
-  last_close = close;
+  if (k % 2) for (int i = 0; i < MAX_DATE; ++i) closes[i] = static_cast<uint16_t>(closes[i] - 8);
   fViewRCI = 0;
   RCI[0] = saved[0];
   RCI[1] = saved[1];

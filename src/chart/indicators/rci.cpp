@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
 #include <system_error>
 #include <thread>
 
@@ -17,8 +16,8 @@
 //
 // How equal closes end up depends on every swap before their turn, so a window's distance
 // is not a small change of the previous window's: each window is replayed in one pass.
-// What the chart asks for again (a repaint, a scroll step) is taken from the last result
-// for the same closes. Long work (the largest windows over a wide chart) is cut between
+// What the chart asks for again (a repaint, a scroll step, today's close updated) is taken
+// from the last result for the windows whose closes are the same. Long work (the largest windows over a wide chart) is cut between
 // windows and shared with a second thread; a paint fills the chart's background before it
 // takes its own share.
 
@@ -190,15 +189,19 @@ struct RciTask {
 };
 
 // Takes the bars whose windows hold the same closes as last time from the memo and adds the
-// runs left to compute to tasks; returns their number (0 to 2).
+// runs left to compute to tasks; returns their number (0 to 2). A changed close (today's bar
+// updated) leaves the windows that end before it as they were.
 int PlanLine(const RciMemo& memo, const int32_t* close, int n, int from, int to, double* value, RciTask* tasks) {
   int a = 1, b = 0;  // bars taken from the memo
   if (memo.n == n && memo.from <= memo.to) {
     a = std::max(from, memo.from);
     b = std::min(to, memo.to);
-    const int lo = a - n + 1;
-    if (a > b || std::memcmp(memo.close + lo, close + lo, sizeof(int32_t) * static_cast<size_t>(b - lo + 1)) != 0)
-      a = 1, b = 0;
+    if (a <= b) {
+      const int lo = a - n + 1;
+      const int changed = lo + static_cast<int>(std::mismatch(memo.close + lo, memo.close + b + 1, close + lo).first -
+                                               (memo.close + lo));
+      b = std::min(b, changed - 1);
+    }
   }
   int count = 0;
   if (a <= b) {
