@@ -136,39 +136,52 @@ void KeysBelow(const uint64_t* key, int count, uint64_t a, uint64_t b, int* belo
   *below_b = nb;
 }
 
+// The window of n bars ending at bar i: its keys sorted afresh.
+void SortWindow(const int32_t* close, int n, int i, uint64_t* key) {
+  const int b0 = i - n + 1;
+  for (int r = 0; r < n; ++r) key[r] = KeyOf(close[b0 + r], b0 + r);
+  std::sort(key, key + n);
+}
+
+// The sorted keys of the window ending at bar i made from those of its neighbour, the
+// window ending at bar i - 1 (rightwards: the oldest bar leaves, bar i comes in) or at bar
+// i + 1 (leftwards: bar i + 1 leaves, bar i - n + 1 comes in).
+void SlideWindow(const int32_t* close, int n, int i, bool rightwards, uint64_t* key) {
+  const int out = rightwards ? i - n : i + 1, in = rightwards ? i : i - n + 1;
+  const uint64_t gone = KeyOf(close[out], out), k = KeyOf(close[in], in);
+  int g = 0, p = 0;
+  KeysBelow(key, n, gone, k, &g, &p);
+  p -= gone < k;  // its place once the old key has left
+  if (p >= g)
+    std::copy(key + g + 1, key + p + 1, key + g);
+  else
+    std::copy_backward(key + p, key + g, key + g + 1);
+  key[p] = k;
+}
+
+// The value of the window ending at bar i, whose keys w.key holds in order.
+double WindowValue(int n, int i, RciWork& w) {
+  const int b0 = i - n + 1;
+  const uint64_t* key = w.key;
+  // Without equal closes the sort leaves every entry at its rank.
+  int r = 0;
+  while (r + 1 < n && CloseOrder(key[r]) != CloseOrder(key[r + 1])) ++r;
+  if (r + 1 < n) return RciValue(RankDistance(b0, n, w), n);
+  int64_t dist = 0;
+  for (int j = 0; j < n; ++j) {
+    const int64_t d = BarOf(key[j]) - b0 - j;
+    dist += d * d;
+  }
+  return RciValue(dist, n);
+}
+
 // value[i] for i = from ... to; every window lies inside the array. Each window's value
-// depends on its closes only, so a run may be cut anywhere.
+// depends on its closes only, so a run may be cut anywhere and walked either way.
 void RciRun(const int32_t* close, int n, int from, int to, double* value, RciWork& w) {
-  uint64_t* key = w.key;
   for (int i = from; i <= to; ++i) {
-    const int b0 = i - n + 1;
-    if (i == from) {
-      for (int r = 0; r < n; ++r) key[r] = KeyOf(close[b0 + r], b0 + r);
-      std::sort(key, key + n);
-    } else {  // the oldest bar leaves, bar i comes in
-      const uint64_t gone = KeyOf(close[b0 - 1], b0 - 1), k = KeyOf(close[i], i);
-      int g = 0, p = 0;
-      KeysBelow(key, n, gone, k, &g, &p);
-      p -= gone < k;  // its place once the old key has left
-      if (p >= g)
-        std::copy(key + g + 1, key + p + 1, key + g);
-      else
-        std::copy_backward(key + p, key + g, key + g + 1);
-      key[p] = k;
-    }
-    // Without equal closes the sort leaves every entry at its rank.
-    int r = 0;
-    while (r + 1 < n && CloseOrder(key[r]) != CloseOrder(key[r + 1])) ++r;
-    int64_t dist = 0;
-    if (r + 1 < n) {
-      dist = RankDistance(b0, n, w);
-    } else {
-      for (int j = 0; j < n; ++j) {
-        const int64_t d = BarOf(key[j]) - b0 - j;
-        dist += d * d;
-      }
-    }
-    value[i] = RciValue(dist, n);
+    if (i == from) SortWindow(close, n, i, w.key);
+    else SlideWindow(close, n, i, true, w.key);
+    value[i] = WindowValue(n, i, w);
   }
 }
 
@@ -233,17 +246,58 @@ constexpr int64_t SHARED_COST = 250000;
 
 // Long work shared between the chart's thread and a second thread: each window's value
 // depends on its closes only, so the values are the same whichever thread computes them.
-// The windows are cut into pieces that the two threads take in turn as they finish, so
-// that neither waits long for the other when one runs slower; each piece starts with a full
-// sort of its first window, a few windows' worth of work, hence pieces of at least 64
-// windows. The lines and the memos are complete only once FinishRciWork has returned.
+// The second thread takes the windows of each run from its left end, the chart's thread from
+// its right end (and the runs in the opposite order), a few at a time, until the two meet:
+// each thread slides its own sorted list along, so a run costs at most two full sorts, and
+// neither thread is left waiting for more than a few windows of the other. The lines and the
+// memos are complete only once FinishRciWork has returned.
+struct SharedRun {
+  RciTask task;
+  // The windows not yet taken: first (high half) to last (low half, signed), none when
+  // first > last.
+  std::atomic<uint64_t> untaken;
+};
+
+uint64_t PackRange(int first, int last) {
+  return static_cast<uint64_t>(static_cast<uint32_t>(first)) << 32 | static_cast<uint32_t>(last);
+}
+
+// Takes up to kTake windows from one end of the run into a ... b: false when none is left.
+// A few at a time, so that the two cores exchange the range about once per 40 µs of work.
+constexpr int kTake = 8;
+bool TakeWindows(SharedRun& run, bool from_left, int* a, int* b) {
+  uint64_t ends = run.untaken.load();
+  for (;;) {
+    const int lo = static_cast<int32_t>(ends >> 32), hi = static_cast<int32_t>(ends & 0xFFFFFFFFu);
+    if (lo > hi) return false;
+    const int take = std::min(kTake, hi - lo + 1);
+    *a = from_left ? lo : hi - take + 1;
+    *b = from_left ? lo + take - 1 : hi;
+    const uint64_t rest = from_left ? PackRange(lo + take, hi) : PackRange(lo, hi - take);
+    if (run.untaken.compare_exchange_weak(ends, rest)) return true;
+  }
+}
+
 struct SharedWork {
-  RciTask pieces[2 * RCI_LINES * (MAX_DATE / 64 + 1)];
+  SharedRun runs[2 * RCI_LINES];
   int count = 0;
-  std::atomic<int> next{0};
   std::thread helper;
-  void TakePieces(RciWork& w) {
-    for (int k = next++; k < count; k = next++) RunTasks(&pieces[k], 1, w);
+  void TakeRuns(bool from_left, RciWork& w) {
+    for (int k = 0; k < count; ++k) {
+      SharedRun& run = runs[from_left ? k : count - 1 - k];
+      const RciTask& t = run.task;
+      int last = -1;  // the window w.key holds
+      int a = 0, b = 0;
+      while (TakeWindows(run, from_left, &a, &b)) {
+        for (int j = 0; j <= b - a; ++j) {
+          const int i = from_left ? a + j : b - j;
+          if (last == i + (from_left ? -1 : 1)) SlideWindow(t.close, t.n, i, from_left, w.key);
+          else SortWindow(t.close, t.n, i, w.key);
+          t.value[i] = WindowValue(t.n, i, w);
+          last = i;
+        }
+      }
+    }
   }
 };
 
@@ -266,26 +320,20 @@ bool g_background = false;  // CalcRCI may return with long work going on
 bool g_pending = false;     // lines whose work is started and not finished
 LinesToKeep g_keep;
 
-// Cuts the tasks into pieces and sets the second thread on them; false when the work is
-// too short to share, and the tasks are to be run here.
+// Sets the second thread on the tasks; false when the work is too short to share, and the
+// tasks are to be run here.
 bool StartShared(const RciTask* tasks, int count) {
   int64_t total = 0;
-  int windows = 0;
-  for (int t = 0; t < count; ++t) {
-    total += tasks[t].Cost();
-    windows += tasks[t].to - tasks[t].from + 1;
-  }
+  for (int t = 0; t < count; ++t) total += tasks[t].Cost();
   static const bool two_cores = std::thread::hardware_concurrency() >= 2;
   if (total < SHARED_COST || !two_cores) return false;
-  const int size = std::max(64, windows / 16);
-  g_shared.count = 0;
-  for (int t = 0; t < count; ++t)
-    for (int i = tasks[t].from; i <= tasks[t].to; i += size)
-      g_shared.pieces[g_shared.count++] = {tasks[t].close, tasks[t].n, i, std::min(tasks[t].to, i + size - 1),
-                                           tasks[t].value};
-  g_shared.next = 0;
+  g_shared.count = count;
+  for (int t = 0; t < count; ++t) {
+    g_shared.runs[t].task = tasks[t];
+    g_shared.runs[t].untaken = PackRange(tasks[t].from, tasks[t].to);
+  }
   try {
-    g_shared.helper = std::thread([] { g_shared.TakePieces(Work(1)); });
+    g_shared.helper = std::thread([] { g_shared.TakeRuns(true, Work(1)); });
   } catch (const std::system_error&) {  // no thread to be had: all of it here
   }
   return true;
@@ -304,7 +352,7 @@ void SetRciBackground(bool on) { g_background = on; }
 
 void FinishRciWork() {
   if (!g_pending) return;
-  g_shared.TakePieces(Work(0));
+  g_shared.TakeRuns(false, Work(0));
   if (g_shared.helper.joinable()) g_shared.helper.join();
   g_pending = false;
   KeepLines(g_keep);
