@@ -312,10 +312,15 @@ void MainWindow::keyReleaseEvent(QKeyEvent* e) {
 
 void MainWindow::wheelEvent(QWheelEvent* e) { MainOnWheel(e->angleDelta().y()); }
 
+// The main window takes the keys but draws no focus frame: its focus coming and going (at
+// every activation) repaints nothing, where the toolkit's default would repaint the whole
+// window.
 void MainWindow::focusInEvent(QFocusEvent* e) {
   fMainActive = 1;
-  QMainWindow::focusInEvent(e);
+  e->accept();
 }
+
+void MainWindow::focusOutEvent(QFocusEvent* e) { e->accept(); }
 
 void MainWindow::closeEvent(QCloseEvent* e) {
   if (!ended_) {

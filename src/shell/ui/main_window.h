@@ -34,6 +34,7 @@ class MainWindow final : public QMainWindow {
   void wheelEvent(QWheelEvent*) override;
   void closeEvent(QCloseEvent*) override;
   void focusInEvent(QFocusEvent*) override;
+  void focusOutEvent(QFocusEvent*) override;
   bool eventFilter(QObject*, QEvent*) override;
   void timerEvent(QTimerEvent*) override;
 

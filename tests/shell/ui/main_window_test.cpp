@@ -96,6 +96,34 @@ TEST(MainWindow, TypedKeysReachTheKeyHandling) {
   EXPECT_EQ(host.posted, (std::vector<int>{IDM_NEXT_STOCK, IDM_PREV_STOCK, IDM_PRT_WINDOW}));
 }
 
+// The window draws no focus frame: its focus coming and going (every activation) repaints
+// nothing, neither the window nor any of its bars.
+TEST(MainWindow, FocusComingAndGoingRepaintsNothing) {
+  TempDir dir;
+  WriteFixtureDatabase(3, 10);
+  ScriptedHost host;
+  MainWindow w;
+  w.show();
+  QCoreApplication::processEvents();  // the first paint
+  struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) ++paints;
+      return false;
+    }
+  } counter;
+  qApp->installEventFilter(&counter);
+  fMainActive = 0;
+  QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+  QApplication::sendEvent(&w, &out);
+  QFocusEvent in(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+  QApplication::sendEvent(&w, &in);
+  QCoreApplication::processEvents();
+  qApp->removeEventFilter(&counter);
+  EXPECT_EQ(counter.paints, 0);
+  EXPECT_EQ(fMainActive, 1);  // the focus still marks the main window active
+}
+
 // A refused calendar leaves the program running over an empty one: the chart, the stock
 // stepping and the bar periods show nothing and stop nowhere.
 TEST(MainWindow, EmptyCalendarIsShownWithoutBars) {
