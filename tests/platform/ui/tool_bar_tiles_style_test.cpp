@@ -24,10 +24,11 @@ class OpenToolBar : public QToolBar {
   using QToolBar::initStyleOption;
 };
 
-QImage DrawToolBar(const QStyle& style, const OpenToolBar& bar, const QRect& painter_clip) {
+QImage DrawToolBar(const QStyle& style, const OpenToolBar& bar, const QRect& painter_clip, qreal density) {
   QStyleOptionToolBar opt;
   bar.initStyleOption(&opt);
-  QImage image(bar.size() + QSize(20, 20), QImage::Format_RGB32);
+  QImage image((QSizeF(bar.size() + QSize(20, 20)) * density).toSize(), QImage::Format_RGB32);
+  image.setDevicePixelRatio(density);
   image.fill(Qt::magenta);
   QPainter p(&image);
   p.translate(10, 10);
@@ -47,6 +48,7 @@ TEST(ToolBarTilesStyle, DrawsTheBaseStylesPicture) {
     Qt::ToolBarArea area;
     QSize size;
     QRect painter_clip;  // none when null
+    qreal density = 1;   // device pixels per pixel
   };
   const Case cases[] = {
       {Qt::TopToolBarArea, {760, 34}, {}},          // the main window's bar: eight tiles across
@@ -55,18 +57,23 @@ TEST(ToolBarTilesStyle, DrawsTheBaseStylesPicture) {
       {Qt::LeftToolBarArea, {34, 400}, {}},         // down the side
       {Qt::BottomToolBarArea, {300, 200}, {}},      // tiles both ways
       {Qt::TopToolBarArea, {760, 34}, {50, 5, 300, 20}},  // the painter's clip stays in force
+      {Qt::TopToolBarArea, {760, 34}, {}, 2},       // tiles of half the pixels on a dense screen
+      {Qt::LeftToolBarArea, {34, 400}, {}, 2},
+      {Qt::TopToolBarArea, {760, 34}, {}, 1.5},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.size.width() << "x" << c.size.height() << " area " << c.area);
+    SCOPED_TRACE(testing::Message() << c.size.width() << "x" << c.size.height() << " area " << c.area << " density "
+                                    << c.density);
     auto* bar = new OpenToolBar;
     bar->addAction(u"一"_qs);
     bar->addAction(u"二"_qs);
     window.addToolBar(c.area, bar);
     bar->resize(c.size);
-    const QImage expected = DrawToolBar(*base, *bar, c.painter_clip);
-    EXPECT_TRUE(DrawToolBar(tiles, *bar, c.painter_clip) == expected);
+    const QImage expected = DrawToolBar(*base, *bar, c.painter_clip, c.density);
+    EXPECT_TRUE(DrawToolBar(tiles, *bar, c.painter_clip, c.density) == expected);
     // Something was drawn: the background is not the bare canvas.
-    EXPECT_NE(expected.pixelColor(10 + std::min(60, c.size.width() / 2), 20), QColor(Qt::magenta));
+    const QPointF inside(10 + std::min(60, c.size.width() / 2), 20);
+    EXPECT_NE(expected.pixelColor((inside * c.density).toPoint()), QColor(Qt::magenta));
     window.removeToolBar(bar);
     delete bar;
   }
