@@ -49,7 +49,7 @@ CsvViewDialog::CsvViewDialog(QWidget* owner) : QDialog(owner) {
   setObjectName(u"CSV_VIEW"_qs);
   setWindowTitle(u"株価4本足の一覧"_qs);
   auto* v = new QVBoxLayout(this);
-  QFont font(u"ＭＳ ゴシック"_qs);
+  QFont font(InstalledFace(u"ＭＳ ゴシック"_qs));
   font.setPixelSize(12);
   font.setStyleHint(QFont::Monospace);
   auto* head = new QLabel(u"       日付         始値   高値   安値   終値       出来高  信用買残 信用売残"_qs);

@@ -247,7 +247,7 @@ QPoint Q(RadarPoint p) { return {p.x, p.y}; }
 constexpr int kMarkWidth = 9;  // the colour mark before a label's text, with its space
 
 QFont RadarFont() {
-  QFont font(u"ＭＳ 明朝"_qs);
+  QFont font(InstalledFace(u"ＭＳ 明朝"_qs));
   font.setPixelSize(11);
   font.setStyleStrategy(QFont::NoAntialias);
   return font;

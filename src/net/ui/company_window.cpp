@@ -234,7 +234,7 @@ CompanyWindow::CompanyWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
   setGeometry(500, 20, 300, 500);
   if (g_shell.placement) ApplyWindowPlacement(this, *g_shell.placement);
   view_ = new CompanyView(this);
-  QFont font(u"ＭＳ Ｐゴシック"_qs);
+  QFont font(InstalledFace(u"ＭＳ Ｐゴシック"_qs));
   font.setPixelSize(12);
   font.setWeight(QFont::Normal);
   auto button = [&](const QString& text, int id) {

@@ -31,3 +31,5 @@ void InstallFontSubstitutions() {
     QGuiApplication::setFont(ui);
   }
 }
+
+QString InstalledFace(const QString& face) { return QFont::substitute(face); }

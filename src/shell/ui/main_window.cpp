@@ -226,7 +226,7 @@ void MainWindow::BuildToolBar() {
   ashi_box_ = new QComboBox(tool_bar_);
   ashi_box_->setObjectName(u"1044"_qs);
   for (int ashi = ASHI_DAILY; ashi <= ASHI_MONTHLY; ++ashi) ashi_box_->addItem(FromCp932(AshiName(ashi)));
-  QFont f(u"ＭＳ 明朝"_qs);
+  QFont f(InstalledFace(u"ＭＳ 明朝"_qs));
   f.setPixelSize(16);
   f.setBold(true);
   f.setStyleStrategy(QFont::NoFontMerging);  // the face has every glyph of the bar periods' names
