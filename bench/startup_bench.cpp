@@ -2,7 +2,7 @@
 // to its end, on a full-size database with its screening snapshot, the same without the
 // snapshot (a first start, or any start after a screenshot run), and the 20-stock sample;
 // beside a bare Qt window of the main window's size writing the same PNG (the picture the
-// program drew of the full database, so compressing it costs the same), in the same run.
+// program drew of that database, so compressing it costs the same), in the same run.
 // Each run's peak memory (maximum resident size) is the counter peak_MB. The environment
 // variable VURN_PROGRAM names another build of the program to time (an older one, say).
 // The repetitions of the cases are interleaved, so a change in the machine's load touches
@@ -105,9 +105,10 @@ class StartupFolders {
     if (!SavePhtFile()) std::abort();
     std::filesystem::copy_file(Snapshot(), full_ + "/snapshot.keep");
   }
-  // The program's picture of the full database, as raw pixels for the baseline to show.
-  void MakeReferencePicture(const std::string& png);
+  // The program's picture of a database, as raw pixels for the baseline to show.
+  void MakeReferencePicture(const std::string& png, const std::string& ppm);
   std::string Reference() const { return root_.path() + "/reference.ppm"; }
+  std::string SampleReference() const { return root_.path() + "/reference-sample.ppm"; }
   const std::string& sample() const { return sample_; }
   const std::string& full() const { return full_; }
   std::string Snapshot() const { return full_ + "/" + PHT_FILE; }
@@ -125,10 +126,10 @@ class StartupFolders {
   std::string sample_, full_;
 };
 
-void StartupFolders::MakeReferencePicture(const std::string& png) {
+void StartupFolders::MakeReferencePicture(const std::string& png, const std::string& ppm) {
   QImage picture;
   if (!picture.load(QString::fromStdString(png), "PNG") ||
-      !picture.convertToFormat(QImage::Format_RGB888).save(QString::fromStdString(Reference()), "PPM"))
+      !picture.convertToFormat(QImage::Format_RGB888).save(QString::fromStdString(ppm), "PPM"))
     std::abort();
   std::filesystem::remove(png);
 }
@@ -186,12 +187,15 @@ void Report(benchmark::State& state, const RunResult& r, const std::string& png)
   state.counters["peak_MB"] = r.peak_mb;
 }
 
-// Baseline: a bare Qt main window of the same size writes its PNG.
-void BM_BareWindowShot(benchmark::State& state) {
+// Baseline: a bare Qt main window of the same size writes its PNG, of the full database's
+// picture; and of the sample's, whose picture compresses less well, for the sample's start.
+void BareWindowShot(benchmark::State& state, const std::string& reference) {
   const std::string folder = Folders().sample();
   for (auto _ : state)
-    Report(state, RunProgram({BARE_WINDOW_PROGRAM, "x.png", "760x580", Folders().Reference()}, folder), folder + "/x.png");
+    Report(state, RunProgram({BARE_WINDOW_PROGRAM, "x.png", "760x580", reference}, folder), folder + "/x.png");
 }
+void BM_BareWindowShot(benchmark::State& state) { BareWindowShot(state, Folders().Reference()); }
+void BM_BareWindowShotSample(benchmark::State& state) { BareWindowShot(state, Folders().SampleReference()); }
 
 void RunVurn(benchmark::State& state, const std::string& folder, int snapshot) {
   for (auto _ : state) {
@@ -212,6 +216,7 @@ constexpr int kRepetitions = 9;
 #define STARTUP_BENCHMARK(f) \
   BENCHMARK(f)->Iterations(1)->Repetitions(kRepetitions)->UseManualTime()->ReportAggregatesOnly()->Unit(benchmark::kMillisecond)
 STARTUP_BENCHMARK(BM_BareWindowShot);
+STARTUP_BENCHMARK(BM_BareWindowShotSample);
 STARTUP_BENCHMARK(BM_StartupFullWithSnapshot);
 STARTUP_BENCHMARK(BM_StartupFullWithoutSnapshot);
 STARTUP_BENCHMARK(BM_StartupSample);
@@ -224,7 +229,9 @@ int main(int argc, char** argv) {
   StartupFolders& folders = Folders();
   folders.PutSnapshot(true);
   if (!RunProgram({Program(), "--screenshot", "x.png"}, folders.full()).ok) std::abort();
-  folders.MakeReferencePicture(folders.full() + "/x.png");
+  folders.MakeReferencePicture(folders.full() + "/x.png", folders.Reference());
+  if (!RunProgram({Program(), "--screenshot", "x.png"}, folders.sample()).ok) std::abort();
+  folders.MakeReferencePicture(folders.sample() + "/x.png", folders.SampleReference());
   std::vector<char*> args(argv, argv + argc);
   std::string interleave = "--benchmark_enable_random_interleaving=true";
   args.insert(args.begin() + 1, interleave.data());
