@@ -1,4 +1,6 @@
 // dbseed: the version-4 database built from a source folder, grown by Kivora's start-up.
+#include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -468,6 +470,123 @@ TEST(SeedSource, ExportLinesThatAreRefused) {
   std::string reason;
   ASSERT_EQ(ConvertExportFolder(dir.File("csv"), dir.File("moved"), &reason), 1) << reason;
   EXPECT_EQ(ReadFileBytes(dir.File("moved/calendar.txt")), "20261207\n");
+}
+
+// The reading of a price line before it was made to work in place: fields copied out,
+// the date through strtol, the numbers through strtod.
+int ParseSourceLineByCopies(const char* line, int* date, double* values, int max_values) {
+  const char sep = std::strchr(line, '\t') ? '\t' : std::strchr(line, ',') ? ',' : ' ';
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  std::vector<std::string> fields;
+  const char* p = line;
+  while (blank(*p)) ++p;
+  while (*p) {
+    const char* q = p;
+    while (*q && (sep == ' ' ? !blank(*q) : *q != sep)) ++q;
+    const char* e = q;
+    while (e > p && blank(e[-1])) --e;
+    if (e == p) return -1;
+    fields.emplace_back(p, e);
+    p = q;
+    if (sep != ' ' && *p == sep) {
+      ++p;
+      while (blank(*p)) ++p;
+      if (!*p) return -1;
+    } else {
+      while (blank(*p)) ++p;
+    }
+  }
+  if (fields.empty() || static_cast<int>(fields.size()) - 1 > max_values) return -1;
+  char* end = nullptr;
+  errno = 0;
+  const long d = std::strtol(fields[0].c_str(), &end, 10);
+  if (*end || errno || d < 0 || d > 99999999 || !std::isdigit(static_cast<unsigned char>(fields[0][0]))) return -1;
+  *date = static_cast<int>(d);
+  for (size_t k = 1; k < fields.size(); ++k) {
+    const double v = std::strtod(fields[k].c_str(), &end);
+    if (*end || !std::isfinite(v)) return -1;
+    values[k - 1] = v;
+  }
+  return static_cast<int>(fields.size()) - 1;
+}
+
+// Read in place, every line gives what the copies gave: the same count, date and numbers to
+// the bit, and the same refusals.
+TEST(SeedSource, LinesReadInPlaceAsByCopies) {
+  std::vector<std::string> lines = {
+      "20261207\t1000\t1010\t990\t1005\t12300\n",
+      "20261207,1000.5,1010.25,990.125,1005.1,12300.001,0.5\r\n",
+      "  20261207   1  2 3 4 5  \n",
+      "20261207\t118.53\t0.1\t1e3\t.5\t5.\n",       // forms of decimals
+      "20261207 +5 0x1A 1e400 1e-400 -0\n",              // forms only strtod reads, overflow, underflow
+      "20261207 inf nan 1 2 3\n",
+      "20261207 1 2 3 4 5 6 7 8\n",                      // more numbers than asked for
+      "20261207 1 2 3 4 5 6 7\n",
+      "00000000000000000000020261207 1 2 3 4 5\n",      // leading zeros
+      "100000000 1 2 3 4 5\n",
+      "99999999 1 2 3 4 5\n",
+      "99999999999999999999999 1 2 3 4 5\n",
+      "-20261207 1 2 3 4 5\n",
+      "+20261207 1 2 3 4 5\n",
+      "2026 1207 1 2 3 4\n",
+      "20261207,1 2,3,4,5,6\n",                          // a blank inside a comma field
+      "20261207\t1,234.5\t1\t2\t3\t4\n",           // a thousands separator in a tab line
+      "20261207,,1,2,3,4\n",
+      "20261207,1,2,3,4,5,\n",
+      "20261207\t1\t2\t3\t4\t5\t\n",
+      "\v20261207 1 2 3 4 5\n",
+      "20261207 \v1 2 3 4 5\n",
+      "20261207 1\v 2 3 4 5\n",
+      "20261207 12345678901234567890.123456789 2 3 4 5\n",
+      "20261207 0.1000000000000000055511151231257827 2 3 4 5\n",
+      "\n",
+      "",
+      "   \t  \r\n",
+      "x 1 2 3 4 5\n",
+  };
+  // And generated lines: numbers of every length, with and without fractions, exponents and
+  // signs, between separators with blanks around them; and lines of random characters.
+  uint32_t seed = 12345;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  auto digits = [&next](uint32_t most) {
+    std::string d;
+    for (uint32_t k = 0, n = 1 + next(most); k < n; ++k) d += static_cast<char>('0' + next(10));
+    return d;
+  };
+  const char alphabet[] = "0123456789012345678901234567890123456789.,+-eExX \t\r\nainf";
+  for (int n = 0; n < 20000; ++n) {
+    std::string line;
+    if (n % 4 == 0) {
+      for (uint32_t k = 0, length = next(40); k < length; ++k) line += alphabet[next(sizeof alphabet - 1)];
+    } else {
+      const char sep = "\t, "[next(3)];
+      line = next(8) ? "20261207" : digits(12);
+      for (uint32_t k = 0, m = next(9); k < m; ++k) {
+        line += std::string(next(3) == 0 ? " " : "") + sep + (next(3) == 0 ? " " : "");
+        if (next(10) == 0) line += "-+"[next(2)];
+        line += digits(next(4) ? 6 : 24);
+        if (next(2)) line += "." + digits(next(4) ? 4 : 24);
+        if (next(8) == 0) line += std::string(1, "eE"[next(2)]) + (next(2) ? "-" : "") + digits(3);
+      }
+      line += next(2) ? "\n" : "\r\n";
+    }
+    lines.push_back(line);
+  }
+  int read = 0;
+  for (const std::string& line : lines) {
+    int date_in_place = -7, date_by_copies = -7;
+    double in_place[7] = {}, by_copies[7] = {};
+    const int n = ParseSourceLine(line.c_str(), &date_in_place, in_place, 7);
+    ASSERT_EQ(n, ParseSourceLineByCopies(line.c_str(), &date_by_copies, by_copies, 7)) << line;
+    if (n < 0) continue;
+    ++read;
+    EXPECT_EQ(date_in_place, date_by_copies) << line;
+    EXPECT_EQ(std::memcmp(in_place, by_copies, sizeof(double) * static_cast<size_t>(n)), 0) << line;
+  }
+  EXPECT_GT(read, static_cast<int>(lines.size()) / 2);  // the generated lines are mostly read
 }
 
 TEST(SeedSource, WholeNumbersToleratesBinaryNoise) {

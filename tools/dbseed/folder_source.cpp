@@ -1,6 +1,7 @@
 #include "folder_source.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -57,43 +58,72 @@ int OleDateToRealDate(double ole_date) {
   return y * 10000 + m * 100 + d;
 }
 
+namespace {
+
+bool Blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The number that fills [p, e), when it is finite. The library's conversion reads the usual
+// forms to the same correctly rounded value as strtod, without a copy of the field; strtod
+// itself reads what only it takes (a plus sign, hexadecimal, other leading white space).
+bool ReadNumber(const char* p, const char* e, double* value) {
+  const auto [end, error] = std::from_chars(p, e, *value);
+  if (error == std::errc() && end == e) return std::isfinite(*value);
+  const std::string text(p, e);
+  char* stop = nullptr;
+  *value = std::strtod(text.c_str(), &stop);
+  return !*stop && std::isfinite(*value);
+}
+
+// The date field: digits only, at most 99999999 (leading zeros allowed).
+bool ReadDate(const char* p, const char* e, int* date) {
+  long d = 0;
+  for (const char* c = p; c < e; ++c) {
+    if (*c < '0' || *c > '9') return false;
+    d = d * 10 + (*c - '0');
+    if (d > 99999999) return false;
+  }
+  *date = static_cast<int>(d);
+  return true;
+}
+
+}  // namespace
+
 int ParseSourceLine(const char* line, int* date, double* values, int max_values) {
   // One separator per line: a line with a tab is split at tabs, else one with a comma at
   // commas, else at blanks. So a number written with a thousands separator ("1,234.5") in a
   // tab-separated line is refused instead of read as two fields.
   const char sep = std::strchr(line, '\t') ? '\t' : std::strchr(line, ',') ? ',' : ' ';
-  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  std::vector<std::string> fields;
+  // The fields in place, blanks trimmed: a price file has millions of lines.
+  struct Field {
+    const char* p;
+    const char* e;
+  };
+  constexpr int kMaxFields = 16;
+  Field fields[kMaxFields];
+  int count = 0;
   const char* p = line;
-  while (blank(*p)) ++p;
+  while (Blank(*p)) ++p;
   while (*p) {
     const char* q = p;
-    while (*q && (sep == ' ' ? !blank(*q) : *q != sep)) ++q;
+    while (*q && (sep == ' ' ? !Blank(*q) : *q != sep)) ++q;
     const char* e = q;
-    while (e > p && blank(e[-1])) --e;
+    while (e > p && Blank(e[-1])) --e;
     if (e == p) return -1;  // an empty field between two separators
-    fields.emplace_back(p, e);
+    if (count == kMaxFields || count > max_values) return -1;  // more numbers than asked for
+    fields[count++] = {p, e};
     p = q;
     if (sep != ' ' && *p == sep) {
       ++p;
-      while (blank(*p)) ++p;
+      while (Blank(*p)) ++p;
       if (!*p) return -1;  // a separator closing the line
     } else {
-      while (blank(*p)) ++p;
+      while (Blank(*p)) ++p;
     }
   }
-  if (fields.empty() || static_cast<int>(fields.size()) - 1 > max_values) return -1;
-  char* end = nullptr;
-  errno = 0;
-  const long d = std::strtol(fields[0].c_str(), &end, 10);
-  if (*end || errno || d < 0 || d > 99999999 || !std::isdigit(static_cast<unsigned char>(fields[0][0]))) return -1;
-  *date = static_cast<int>(d);
-  for (size_t k = 1; k < fields.size(); ++k) {
-    const double v = std::strtod(fields[k].c_str(), &end);
-    if (*end || !std::isfinite(v)) return -1;
-    values[k - 1] = v;
-  }
-  return static_cast<int>(fields.size()) - 1;
+  if (count == 0 || !ReadDate(fields[0].p, fields[0].e, date)) return -1;
+  for (int k = 1; k < count; ++k)
+    if (!ReadNumber(fields[k].p, fields[k].e, &values[k - 1])) return -1;
+  return count - 1;
 }
 
 bool FolderSource::Open(const std::string& folder, std::string* reason) {
@@ -173,7 +203,10 @@ bool FolderSource::SelectSeries(const char* code_text) {
     int date = 0;
     double v[7];
     const int n = ParseSourceLine(p, &date, v, 7);
-    const auto it = std::lower_bound(dates_.begin(), dates_.end(), date);
+    // Lines follow the calendar: the day after the last line's is the one to try first.
+    const size_t next = static_cast<size_t>(prev + 1);
+    const auto it = next < dates_.size() && dates_[next] == date ? dates_.begin() + static_cast<long>(next)
+                                                                 : std::lower_bound(dates_.begin(), dates_.end(), date);
     if (n < 0) {
       std::snprintf(why, sizeof why, "%d 行目に数値でない項目があります", number);
     } else if (n < 5 || n > 6) {
@@ -188,7 +221,10 @@ bool FolderSource::SelectSeries(const char* code_text) {
     }
     if (*why) break;
     const long index = it - dates_.begin();
-    if (prev < 0) first_ = index;
+    if (prev < 0) {
+      first_ = index;
+      for (auto& values : values_) values.reserve(dates_.size() - static_cast<size_t>(index));
+    }
     prev = index;
     const size_t at = static_cast<size_t>(index - first_);
     for (int k = 0; k < 6; ++k) values_[k].resize(at + 1, k == 5 ? 1.0 : 0.0);
