@@ -212,7 +212,9 @@ void BM_StartupFullWithSnapshot(benchmark::State& state) { RunVurn(state, Folder
 void BM_StartupFullWithoutSnapshot(benchmark::State& state) { RunVurn(state, Folders().full(), 0); }
 void BM_StartupSample(benchmark::State& state) { RunVurn(state, Folders().sample(), -1); }
 
-constexpr int kRepetitions = 9;
+// Runs of 30 to 60 ms on a shared machine: with nine runs a case's median still moved by several
+// per cent from one run of the benchmark to the next.
+constexpr int kRepetitions = 21;
 #define STARTUP_BENCHMARK(f) \
   BENCHMARK(f)->Iterations(1)->Repetitions(kRepetitions)->UseManualTime()->ReportAggregatesOnly()->Unit(benchmark::kMillisecond)
 STARTUP_BENCHMARK(BM_BareWindowShot);
