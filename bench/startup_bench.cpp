@@ -65,9 +65,10 @@ void FillRecord(int n, Hiashi* h, const Fundamental& f) {
   }
 }
 
-// The folders of the three cases, written once: the sample, and a full database (vurn.tag,
-// vurn.hy3 of kStocks stocks over MAX_DATE days) whose snapshot is kept beside it to be put
-// back before each run that wants it.
+// The folders of the three cases, written once: the sample, a full database (vurn.tag,
+// vurn.hy3 of kStocks stocks over MAX_DATE days) with its snapshot, and the same database
+// without a snapshot (the files linked, not copied). No run touches any file of another:
+// copying the snapshot back before a run left its writing to the run that followed.
 class StartupFolders {
  public:
   StartupFolders() {
@@ -103,27 +104,21 @@ class StartupFolders {
     if (!LoadTag() || !VURN_file_in(-1, DB_IN_HEADER) || !VURN_file_in(-1, DB_IN_CALENDAR)) std::abort();
     RebuildAllPht(false);
     if (!SavePhtFile()) std::abort();
-    std::filesystem::copy_file(Snapshot(), full_ + "/snapshot.keep");
+    full_without_ = root_.path() + "/full-without-snapshot";
+    std::filesystem::create_directory(full_without_);
+    for (const char* file : {TAG_FILE, DB_FILE})
+      std::filesystem::create_hard_link(full_ + "/" + file, full_without_ + "/" + file);
   }
   // The program's picture of a database, as raw pixels for the baseline to show.
   void MakeReferencePicture(const std::string& png, const std::string& ppm);
   std::string Reference() const { return root_.path() + "/reference.ppm"; }
   std::string SampleReference() const { return root_.path() + "/reference-sample.ppm"; }
   const std::string& sample() const { return sample_; }
-  const std::string& full() const { return full_; }
-  std::string Snapshot() const { return full_ + "/" + PHT_FILE; }
-  void PutSnapshot(bool present) const {
-    std::error_code ec;
-    if (present)
-      std::filesystem::copy_file(full_ + "/snapshot.keep", Snapshot(), std::filesystem::copy_options::overwrite_existing,
-                                 ec);
-    else
-      std::filesystem::remove(Snapshot(), ec);
-  }
+  const std::string& full(bool snapshot) const { return snapshot ? full_ : full_without_; }
 
  private:
   BenchWorkFolder root_{"vurn-startup-bench"};
-  std::string sample_, full_;
+  std::string sample_, full_, full_without_;
 };
 
 void StartupFolders::MakeReferencePicture(const std::string& png, const std::string& ppm) {
@@ -197,20 +192,21 @@ void BareWindowShot(benchmark::State& state, const std::string& reference) {
 void BM_BareWindowShot(benchmark::State& state) { BareWindowShot(state, Folders().Reference()); }
 void BM_BareWindowShotSample(benchmark::State& state) { BareWindowShot(state, Folders().SampleReference()); }
 
-void RunVurn(benchmark::State& state, const std::string& folder, int snapshot) {
+void RunVurn(benchmark::State& state, const std::string& folder) {
+  const std::string snapshot = folder + "/" + PHT_FILE;
+  std::error_code ec;
+  const bool had_snapshot = std::filesystem::exists(snapshot, ec);
   for (auto _ : state) {
-    if (snapshot >= 0) Folders().PutSnapshot(snapshot != 0);
     Report(state, RunProgram({Program(), "--screenshot", "x.png"}, folder), folder + "/x.png");
     // A screenshot run saves nothing: the snapshot it found stays, a missing one stays missing.
-    std::error_code ec;
-    if (snapshot >= 0 && std::filesystem::exists(Folders().Snapshot(), ec) != (snapshot != 0))
+    if (std::filesystem::exists(snapshot, ec) != had_snapshot)
       state.SkipWithError("the screenshot run changed the screening snapshot file");
   }
 }
 
-void BM_StartupFullWithSnapshot(benchmark::State& state) { RunVurn(state, Folders().full(), 1); }
-void BM_StartupFullWithoutSnapshot(benchmark::State& state) { RunVurn(state, Folders().full(), 0); }
-void BM_StartupSample(benchmark::State& state) { RunVurn(state, Folders().sample(), -1); }
+void BM_StartupFullWithSnapshot(benchmark::State& state) { RunVurn(state, Folders().full(true)); }
+void BM_StartupFullWithoutSnapshot(benchmark::State& state) { RunVurn(state, Folders().full(false)); }
+void BM_StartupSample(benchmark::State& state) { RunVurn(state, Folders().sample()); }
 
 // Runs of 30 to 60 ms on a shared machine: with nine runs a case's median still moved by several
 // per cent from one run of the benchmark to the next.
@@ -229,9 +225,8 @@ int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   // The folders and the reference picture first: no part of any case.
   StartupFolders& folders = Folders();
-  folders.PutSnapshot(true);
-  if (!RunProgram({Program(), "--screenshot", "x.png"}, folders.full()).ok) std::abort();
-  folders.MakeReferencePicture(folders.full() + "/x.png", folders.Reference());
+  if (!RunProgram({Program(), "--screenshot", "x.png"}, folders.full(true)).ok) std::abort();
+  folders.MakeReferencePicture(folders.full(true) + "/x.png", folders.Reference());
   if (!RunProgram({Program(), "--screenshot", "x.png"}, folders.sample()).ok) std::abort();
   folders.MakeReferencePicture(folders.sample() + "/x.png", folders.SampleReference());
   std::vector<char*> args(argv, argv + argc);
