@@ -67,6 +67,7 @@ chart_paint|BM_PaintRciLargest/3840/2160/1/4|BM_BaselineFill/3840/2160|8ms|The s
 chart_paint|BM_PaintRciLargest/3840/2160/2/4|BM_BaselineFill/3840/2160|8ms|The same at the narrowest spacing, scroll step
 chart_paint|BM_Paint/1920/1080|BM_BaselineFill/1920/1080|-|Chart paint 1920x1080
 chart_paint|BM_ScrollStep/1920/1080|BM_BaselineFill/1920/1080|-|Scroll step and paint 1920x1080
+scroll_bar_paint|BM_ScrollBarProgramStyle|BM_ScrollBarToolkitStyle|-|Chart's scroll bar at a scroll step, beside Qt's own style
 indicators|BM_AllDefaults|BM_PlainPass|0.5ms|All indicators at their defaults, 2816 days
 indicators|BM_AllDefaultsCold|BM_PlainPass|0.5ms|The same, another stock at each run
 indicators|BM_RciWindow/500|BM_RciWindow/12|-|RCI window 500, 2816 days

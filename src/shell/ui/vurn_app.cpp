@@ -27,7 +27,7 @@
 #include "platform/qt/qt_codepage.h"
 #include "platform/qt/qt_translations.h"
 #include "platform/qt/qt_host.h"
-#include "platform/qt/tool_bar_tiles_style.h"
+#include "platform/qt/tiled_fills_style.h"
 #include "platform/working_folder.h"
 #include "shell/command_line.h"
 #include "shell/shell_commands.h"
@@ -250,7 +250,7 @@ int RunVurn(int argc, char** argv) {
   QCoreApplication::setApplicationName(u"Vurn"_qs);
   QGuiApplication::setDesktopFileName(u"kivora"_qs);
   QApplication app(argc, argv);
-  QApplication::setStyle(new ToolBarTilesStyle(QApplication::style()->name()));
+  QApplication::setStyle(new TiledFillsStyle(QApplication::style()->name()));
   // The installed icon (icon theme "hicolor") on every window, for the window managers that
   // take a window's icon from the window rather than from its menu entry.
   QApplication::setWindowIcon(QIcon::fromTheme(u"kivora"_qs));
