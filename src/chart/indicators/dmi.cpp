@@ -44,20 +44,30 @@ int CalcDMI(const DispSeries& ds, int ashi, int n, IndicatorLine* out) {
     tr[k] = std::max({static_cast<int64_t>(h[k]) - l[k], static_cast<int64_t>(h[k]) - c[k - 1],
                       static_cast<int64_t>(c[k - 1]) - l[k]});
   }
+  // The window sums, then the ratios in a loop of their own, without branches on the data
+  // and vectorised.
+  static double plus_sum[MAX_DATE], minus_sum[MAX_DATE], range_sum[MAX_DATE];
   int64_t P = 0, M = 0, T = 0;
   for (int k = f - N + 1; k < f; ++k) P += up[k], M += dn[k], T += tr[k];
-  static double dx[MAX_DATE];
   for (int i = f; i <= sp.end; ++i) {
     P += up[i], M += dn[i], T += tr[i];
     if (i > f) P -= up[i - N], M -= dn[i - N], T -= tr[i - N];
-    double pdi = 0, mdi = 0;
-    if (T != 0) {
-      pdi = (static_cast<double>(P) / N) / (static_cast<double>(T) / N) * 100;
-      mdi = (static_cast<double>(M) / N) / (static_cast<double>(T) / N) * 100;
-    }
-    plus->value[i] = pdi;
-    minus->value[i] = mdi;
-    dx[i] = pdi + mdi != 0 ? std::fabs(pdi - mdi) / (pdi + mdi) * 100 : 0;
+    plus_sum[i] = static_cast<double>(P);
+    minus_sum[i] = static_cast<double>(M);
+    range_sum[i] = static_cast<double>(T);
+  }
+  static double dx[MAX_DATE];
+  double *pv = plus->value, *mv = minus->value;
+  for (int i = f; i <= sp.end; ++i) {
+    // Both quotients are worked out and one is kept: the same numbers as with branches.
+    const double t = range_sum[i] / N;
+    const double p = plus_sum[i] / N / t * 100, m = minus_sum[i] / N / t * 100;
+    const bool moved = range_sum[i] != 0;
+    const double pdi = moved ? p : 0, mdi = moved ? m : 0;
+    pv[i] = pdi;
+    mv[i] = mdi;
+    const double d = std::fabs(pdi - mdi) / (pdi + mdi) * 100;
+    dx[i] = pdi + mdi != 0 ? d : 0;
   }
   static double sum[MAX_DATE];
   WindowSums(dx, N, f + N, sp.end, sum);
