@@ -1,5 +1,6 @@
 #include "shell/ui/main_window.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -61,6 +62,26 @@
 #include "shell/ui/update_dialogs.h"
 
 namespace {
+
+// The bar period box. QComboBox builds its drop-down list at every change of font, so giving
+// the box its font at the start would build, lay out and style a list nobody has opened yet
+// (about a millisecond of every start). Until the list is opened it is not there, and a list
+// built later takes the box's font as any child widget does. The box's font is set before its
+// size is first asked for, so no size worked out with the old font is kept.
+class BarPeriodBox final : public QComboBox {
+ public:
+  using QComboBox::QComboBox;
+
+ protected:
+  void changeEvent(QEvent* e) override {
+    if (e->type() == QEvent::FontChange && !findChild<QAbstractItemView*>()) {
+      QWidget::changeEvent(e);  // NOLINT(bugprone-parent-virtual-call): the list is not to be built
+      return;
+    }
+    QComboBox::changeEvent(e);
+  }
+};
+
 
 constexpr const char* FAVOURITE_CODE_PROPERTY = "favouriteCode";
 
@@ -223,7 +244,7 @@ void MainWindow::BuildToolBar() {
     if (const char* tip = LoadStringEntry(b.id)) a->setToolTip(FromCp932(tip));
     connect(a, &QAction::triggered, this, [id = b.id] { OnCommand(id); });
   }
-  ashi_box_ = new QComboBox(tool_bar_);
+  ashi_box_ = new BarPeriodBox(tool_bar_);
   ashi_box_->setObjectName(u"1044"_qs);
   for (int ashi = ASHI_DAILY; ashi <= ASHI_MONTHLY; ++ashi) ashi_box_->addItem(FromCp932(AshiName(ashi)));
   QFont f(InstalledFace(u"ＭＳ 明朝"_qs));

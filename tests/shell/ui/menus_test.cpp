@@ -1,3 +1,4 @@
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QMenu>
@@ -99,6 +100,15 @@ TEST(Menus, ToolBarAndBarPeriodBox) {
   EXPECT_EQ(box->itemText(2), u"月足"_qs);
   EXPECT_TRUE(box->font().bold());
   EXPECT_EQ(box->font().pixelSize(), 16);
+  // Its list is built when first opened, and in the box's font.
+  EXPECT_EQ(box->findChild<QAbstractItemView*>(), nullptr);
+  box->showPopup();
+  const QAbstractItemView* list = box->view();
+  EXPECT_TRUE(list->isVisible());
+  EXPECT_EQ(list->font().family(), box->font().family());
+  EXPECT_EQ(list->font().pixelSize(), 16);
+  EXPECT_TRUE(list->font().bold());
+  box->hidePopup();
 }
 
 TEST(Menus, AcceleratorKeyIsHandledOnceAndCheckMarksFollowState) {
