@@ -77,16 +77,18 @@ void TiledFillsStyle::drawComplexControl(ComplexControl control, const QStyleOpt
   QStyleOptionSlider groove(*bar);
   groove.subControls = SC_ScrollBarGroove;
   const int first = across ? r.left() : r.top(), last = across ? r.right() : r.bottom();
+  // One picture for every tile: each is drawn whole and put down before the next.
+  QImage picture(across ? QSize(kTilePixels, r.height()) : QSize(r.width(), kTilePixels),
+                 QImage::Format_ARGB32_Premultiplied);
   for (int from = first; from <= last; from += kTilePixels) {
     const int length = std::min(kTilePixels, last - from + 1);
     const QRect part = across ? QRect(from, r.top(), length, r.height()) : QRect(r.left(), from, r.width(), length);
-    QImage picture(part.size(), QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
     QPainter p(&picture);
     p.translate(-part.topLeft());
     QProxyStyle::drawComplexControl(control, &groove, &p, widget);
     p.end();
-    painter->drawImage(part.topLeft(), picture);
+    painter->drawImage(part.topLeft(), picture, QRect(QPoint(0, 0), part.size()));
   }
   // The slider and the arrows over the groove, as the style draws them after it.
   QStyleOptionSlider rest(*bar);
