@@ -120,6 +120,8 @@ int LoadTag() {
     std::vector<Fundamental> entries;
   };
   std::vector<Kept> kept;
+  // An empty table (the first load of a start) has nothing to keep: one look at the whole of it.
+  const bool was_empty = TableIsZero(fundamental, sizeof fundamental);
   int taken = 0;
   const auto take = [&](int first, Fundamental* run) {
     for (int i = 0; i < kRunEntries; ++i) {
@@ -128,7 +130,7 @@ int LoadTag() {
       Terminate(run[i].company);
     }
     Fundamental* table = &fundamental[first];
-    if (!TableIsZero(table, sizeof run[0] * kRunEntries)) kept.push_back({first, {table, table + kRunEntries}});
+    if (!was_empty && !TableIsZero(table, sizeof run[0] * kRunEntries)) kept.push_back({first, {table, table + kRunEntries}});
     CopyTable(table, run, sizeof run[0] * kRunEntries);
     taken = first + kRunEntries;
   };

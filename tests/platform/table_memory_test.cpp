@@ -1,6 +1,7 @@
 #include "platform/table_memory.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
 #include <cstring>
 #include <random>
@@ -36,4 +37,38 @@ TEST(TableMemory, SameAsMemsetAndMemcpyTable) {
       ASSERT_EQ(std::memcmp(table, want.data(), sizeof table), 0) << "clear " << c.offset << " " << c.length << " " << before;
     }
   }
+}
+
+namespace {
+
+// Pages of [p, p + n) the kernel holds in memory for the process.
+int ResidentPages(const void* p, size_t n) {
+  unsigned char in[64] = {};
+  if (mincore(const_cast<void*>(p), n, in) != 0) return -1;
+  int count = 0;
+  for (size_t k = 0; k < (n + 4095) / 4096; ++k) count += in[k] & 1;
+  return count;
+}
+
+}  // namespace
+
+// A table nobody has touched (static memory is zero until written) is found zero, cleared and
+// filled with zero pages without any of its pages being taken into memory; a byte written
+// anywhere in it is still seen.
+TEST(TableMemory, UntouchedPagesStayOutOfMemory) {
+  alignas(4096) static unsigned char fresh[64 * 4096];
+  ASSERT_EQ(ResidentPages(fresh, sizeof fresh), 0);
+  EXPECT_TRUE(TableIsZero(fresh, sizeof fresh));
+  ClearTable(fresh, sizeof fresh);
+  static const unsigned char zeros[sizeof fresh] = {};
+  CopyTable(fresh, zeros, sizeof fresh);
+  EXPECT_EQ(ResidentPages(fresh, sizeof fresh), 0);
+  EXPECT_TRUE(TableIsZero(fresh + 100, 10 * 4096));
+
+  fresh[37 * 4096 + 5] = 1;
+  EXPECT_FALSE(TableIsZero(fresh, sizeof fresh));
+  EXPECT_TRUE(TableIsZero(fresh, 37 * 4096));
+  ClearTable(fresh, sizeof fresh);
+  EXPECT_TRUE(TableIsZero(fresh, sizeof fresh));
+  EXPECT_EQ(fresh[37 * 4096 + 5], 0);
 }
