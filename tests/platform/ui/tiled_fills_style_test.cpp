@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -26,18 +27,25 @@ class OpenToolBar : public QToolBar {
   using QToolBar::initStyleOption;
 };
 
-QImage DrawToolBar(const QStyle& style, const OpenToolBar& bar, const QRect& painter_clip, qreal density) {
-  QStyleOptionToolBar opt;
-  bar.initStyleOption(&opt);
-  QImage image((QSizeF(bar.size() + QSize(20, 20)) * density).toSize(), QImage::Format_RGB32);
+// A control of the given size drawn on a magenta canvas with a margin of 10 around it,
+// through the painter's own clip when one is given, at the given density.
+QImage DrawOnCanvas(QSize size, const QRect& painter_clip, qreal density, const std::function<void(QPainter*)>& draw) {
+  QImage image((QSizeF(size + QSize(20, 20)) * density).toSize(), QImage::Format_RGB32);
   image.setDevicePixelRatio(density);
   image.fill(Qt::magenta);
   QPainter p(&image);
   p.translate(10, 10);
   if (!painter_clip.isNull()) p.setClipRect(painter_clip);
-  style.drawControl(QStyle::CE_ToolBar, &opt, &p, &bar);
+  draw(&p);
   p.end();
   return image;
+}
+
+QImage DrawToolBar(const QStyle& style, const OpenToolBar& bar, const QRect& painter_clip, qreal density) {
+  QStyleOptionToolBar opt;
+  bar.initStyleOption(&opt);
+  return DrawOnCanvas(bar.size(), painter_clip, density,
+                      [&](QPainter* p) { style.drawControl(QStyle::CE_ToolBar, &opt, p, &bar); });
 }
 
 TEST(TiledFillsStyle, DrawsTheBaseStylesToolBar) {
@@ -108,15 +116,8 @@ Apart PixelsApart(const QImage& a, const QImage& b) {
 
 QImage DrawScrollBar(const QStyle& style, const QStyleOptionSlider& opt, const QRect& painter_clip, qreal density,
                      const QWidget* bar) {
-  QImage image((QSizeF(opt.rect.size() + QSize(20, 20)) * density).toSize(), QImage::Format_RGB32);
-  image.setDevicePixelRatio(density);
-  image.fill(Qt::magenta);
-  QPainter p(&image);
-  p.translate(10, 10);
-  if (!painter_clip.isNull()) p.setClipRect(painter_clip);
-  style.drawComplexControl(QStyle::CC_ScrollBar, &opt, &p, bar);
-  p.end();
-  return image;
+  return DrawOnCanvas(opt.rect.size(), painter_clip, density,
+                      [&](QPainter* p) { style.drawComplexControl(QStyle::CC_ScrollBar, &opt, p, bar); });
 }
 
 // A scroll bar's groove is drawn in pictures put side by side. Where a picture's edge cuts the
