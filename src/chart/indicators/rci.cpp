@@ -15,7 +15,8 @@
 // it leaves. The order by close comes from a sorted list kept across the sliding windows.
 //
 // How equal closes end up depends on every swap before their turn, so a window's distance
-// is not a small change of the previous window's: each window is replayed in one pass.
+// is not a small change of the previous window's: a window whose equal closes the swaps may
+// have reordered is replayed in one pass, up to the last such group.
 // What the chart asks for again (a repaint, a scroll step, today's close updated) is taken
 // from the last result for the windows whose closes are the same. Long work (the largest windows over a wide chart) is cut between
 // windows and shared with a second thread; a paint fills the chart's background before it
@@ -59,9 +60,10 @@ void OrderPlaces(const Index* in, int m, Index* out) {
   }
 }
 
-// Sum of squared differences between date position and place after the sort of the
-// window b0 ... b0 + n - 1, whose keys w.key holds in order.
-int64_t RankDistance(int b0, int n, RciWork& w) {
+// Sum of squared differences between date position and place over the places 0 ... end - 1
+// after the sort of the window b0 ... b0 + n - 1, whose keys w.key holds in order; end is n or
+// the end of a group of equal closes.
+int64_t RankDistance(int b0, int n, int end, RciWork& w) {
   // Every entry at its date position; stored in place, as a copy would cost a call for the
   // short windows.
   for (int i = 0; i < n; ++i) w.at[i] = w.loc[i] = static_cast<Index>(i);
@@ -75,7 +77,7 @@ int64_t RankDistance(int b0, int n, RciWork& w) {
     const int64_t d = date - p;
     dist += d * d;
   };
-  for (int r = 0; r < n;) {
+  for (int r = 0; r < end;) {
     const uint32_t close = CloseOrder(key[r]);
     int m = 1;
     while (r + m < n && CloseOrder(key[r + m]) == close) ++m;
@@ -159,21 +161,40 @@ void SlideWindow(const int32_t* close, int n, int i, bool rightwards, uint64_t* 
   key[p] = k;
 }
 
-// The value of the window ending at bar i, whose keys w.key holds in order.
-double WindowValue(int n, int i, RciWork& w) {
-  const int b0 = i - n + 1;
+// The distance of the window b0 ... b0 + n - 1, whose keys w.key holds in order.
+//
+// An entry not yet taken stands at its date as long as its date lies at or after the place
+// being filled: only the entry standing at that place, or the one taken, moves. So when a
+// group of equal closes has its turn at place r and none of its entries is dated before r,
+// every entry of it stands at its date, and the sort takes them in date order, which is their
+// key order: such a group, like any single close, ends in key order. Only the groups with an
+// entry dated before their first place need the sort replayed, and only up to the end of the
+// last of them; past it every entry's place is its key order's.
+int64_t WindowDistance(int b0, int n, RciWork& w) {
   const uint64_t* key = w.key;
-  // Without equal closes the sort leaves every entry at its rank.
-  int r = 0;
-  while (r + 1 < n && CloseOrder(key[r]) != CloseOrder(key[r + 1])) ++r;
-  if (r + 1 < n) return RciValue(RankDistance(b0, n, w), n);
-  int64_t dist = 0;
-  for (int j = 0; j < n; ++j) {
+  // The end of the last group to replay, looked for from the back.
+  int end = 0;
+  for (int j = n - 1; j > 0; --j) {
+    const uint32_t close = CloseOrder(key[j]);
+    if (CloseOrder(key[j - 1]) != close) continue;
+    int r = j - 1;  // the group's first place
+    while (r > 0 && CloseOrder(key[r - 1]) == close) --r;
+    if (BarOf(key[r]) - b0 < r) {
+      end = j + 1;
+      break;
+    }
+    j = r;
+  }
+  int64_t dist = end > 0 ? RankDistance(b0, n, end, w) : 0;
+  for (int j = end; j < n; ++j) {
     const int64_t d = BarOf(key[j]) - b0 - j;
     dist += d * d;
   }
-  return RciValue(dist, n);
+  return dist;
 }
+
+// The value of the window ending at bar i, whose keys w.key holds in order.
+double WindowValue(int n, int i, RciWork& w) { return RciValue(WindowDistance(i - n + 1, n, w), n); }
 
 // value[i] for i = from ... to; every window lies inside the array. Each window's value
 // depends on its closes only, so a run may be cut anywhere and walked either way.
@@ -362,7 +383,7 @@ double RciOfWindow(const int32_t* close, int n) {
   RciWork& w = Work(0);
   for (int r = 0; r < n; ++r) w.key[r] = KeyOf(close[r], r);
   std::sort(w.key, w.key + n);
-  return RciValue(RankDistance(0, n, w), n);
+  return RciValue(WindowDistance(0, n, w), n);
 }
 
 int CalcRCI(const DispSeries& ds, int ashi, int short_n, int long_n, IndicatorLine* out) {
