@@ -50,6 +50,9 @@ using Lookup = std::function<void(const char*, const char*, const char*, char*)>
 struct Has {
   std::function<bool(const char*)> test;
   std::vector<std::string_view> names;
+  // The one name of the list whose record is not whole (the file was cut inside it), if any:
+  // any other name of the list is there whole.
+  std::string_view cut;
   bool operator()(const char* section) const { return test(section); }
 };
 
@@ -107,6 +110,7 @@ struct TextIndex {
   std::string_view text;
   std::vector<std::string_view> lines;  // without their line feeds
   std::unordered_map<std::string_view, size_t> sections;  // name -> header line
+  std::vector<std::string_view> names;  // of the sections, in the file's order
   std::string_view duplicate;  // a section name that has a second header
   // The text does not end with a line feed: the file was cut inside its last line, which
   // is not read.
@@ -133,7 +137,8 @@ struct TextIndex {
       std::string_view l = Trimmed(lines[i]);
       if (l.size() < 2 || l[0] != '[' || l.back() != ']') continue;
       last = l.substr(1, l.size() - 2);
-      if (!sections.emplace(last, i).second && duplicate.empty()) duplicate = last;  // the first counts
+      if (sections.emplace(last, i).second) names.push_back(last);
+      else if (duplicate.empty()) duplicate = last;  // the first counts
     }
     if (const RecordKind* k = RecordKindOf(last)) {
       std::string_view v;
@@ -152,9 +157,8 @@ struct TextIndex {
   // A record that is there whole enough to be read.
   bool HasRecord(const char* section) const { return HasSection(section) && cut_record != section; }
   Has Records() const {
-    Has has{[this](const char* s) { return HasRecord(s); }, {}};
-    has.names.reserve(sections.size());
-    for (const auto& [name, line] : sections) has.names.push_back(name);
+    Has has{[this](const char* s) { return HasRecord(s); }, {}, cut_record};
+    has.names = names;
     return has;
   }
 
@@ -162,10 +166,14 @@ struct TextIndex {
   // false when the section or the key is missing. A key belongs to the section whose
   // header comes before it, up to the next line that begins with "[".
   bool Find(const char* section, const char* key, std::string_view* value) const {
-    auto it = sections.find(section);
-    if (it == sections.end()) return false;
+    // A record's keys are looked up one after another: its section is looked up once.
+    if (!last_.valid || last_.name != section) {
+      auto it = sections.find(section);
+      last_ = {true, section, it != sections.end(), it != sections.end() ? it->second : 0};
+    }
+    if (!last_.found) return false;
     const size_t klen = std::strlen(key);
-    for (size_t i = it->second + 1; i < lines.size(); ++i) {
+    for (size_t i = last_.header + 1; i < lines.size(); ++i) {
       std::string_view l = lines[i];
       if (!l.empty() && l[0] == '[') return false;
       if (l.size() > klen && l[klen] == '=' && l.compare(0, klen, key) == 0) {
@@ -176,12 +184,22 @@ struct TextIndex {
     return false;
   }
 
+  // The value as a string in out (VALUE_BYTES), cut at a character's end.
   void Get(const char* section, const char* key, const char* def, char* out) const {
-    std::memset(out, 0, VALUE_BYTES);
     std::string_view v;
     if (!Find(section, key, &v)) v = def;
     Cp932CopyTruncated(out, VALUE_BYTES, v);
   }
+
+ private:
+  // The section of the last lookup and its header line.
+  struct LastSection {
+    bool valid = false;
+    std::string name;
+    bool found = false;
+    size_t header = 0;
+  };
+  mutable LastSection last_;
 };
 
 // A leading decimal integer, as a "%d" scan reads it; saturated at the int range; 0 when
@@ -239,7 +257,11 @@ std::string AsciiLower(std::string s) {
 std::vector<int> Present(const Has& has, const RecordKind& k) {
   std::vector<int> out;
   const size_t plen = std::strlen(k.prefix);
+  static_assert(TYUMOKU_MAX <= 10000 && GROUP_MAX <= 10000 && RIREKI_MAX <= 10000 && ALARUM_MAX <= 10000,
+                "a record's section name is its prefix and four digits");
   char sec[16];
+  std::memcpy(sec, k.prefix, plen);
+  sec[plen + 4] = '\0';
   for (std::string_view name : has.names) {
     if (name.size() <= plen || name.size() > plen + 9) continue;
     bool fits = true;
@@ -250,10 +272,13 @@ std::vector<int> Present(const Has& has, const RecordKind& k) {
       i = i * 10 + (name[c] - '0');
     }
     if (!fits || i >= k.max) continue;
-    Section(sec, k.format, i);
-    if (has(sec)) out.push_back(i);
+    for (int d = 3, v = i; d >= 0; --d, v /= 10) sec[plen + d] = static_cast<char>('0' + v % 10);
+    // A name that is its index's section name is there, whole unless the file was cut in it.
+    const bool there = name == std::string_view(sec) ? name != has.cut : has(sec);
+    if (there) out.push_back(i);
   }
-  std::sort(out.begin(), out.end());
+  // In the file's order the records are usually in order already.
+  if (!std::is_sorted(out.begin(), out.end())) std::sort(out.begin(), out.end());
   out.erase(std::unique(out.begin(), out.end()), out.end());
   return out;
 }
@@ -336,18 +361,17 @@ void FillTables(const Lookup& get, const Has& has) {
 std::string Damage(const TextIndex& ix) {
   if (ix.text.empty()) return "ファイルが空です";
   if (ix.cut) return "最後の行が途中で切れています";
-  std::string_view section;
+  const std::vector<SectionKey>* keys = nullptr;  // those of the section the line is in
   for (size_t i = 0; i < ix.lines.size(); ++i) {
     const std::string_view l = TextIndex::Trimmed(ix.lines[i]);
     const int no = static_cast<int>(i) + 1;
     if (l.find('\0') != std::string_view::npos) return FormatText("%d 行目に NUL バイトがあります", no);
     if (l.empty()) continue;
     if (l[0] == '[') {
-      section = l.size() >= 2 && l.back() == ']' ? l.substr(1, l.size() - 2) : std::string_view();
-      if (!KeysOf(section)) return FormatText("%d 行目の節の見出しが読めません", no);
+      keys = KeysOf(l.size() >= 2 && l.back() == ']' ? l.substr(1, l.size() - 2) : std::string_view());
+      if (!keys) return FormatText("%d 行目の節の見出しが読めません", no);
       continue;
     }
-    const std::vector<SectionKey>* keys = KeysOf(section);
     const size_t eq = l.find('=');
     const SectionKey* known = nullptr;
     if (keys && eq != std::string_view::npos)

@@ -1,5 +1,6 @@
 #include "platform/codepage.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <iconv.h>
@@ -62,7 +63,10 @@ std::string Utf8ToCp932(std::string_view utf8) { return Convert("CP932", "UTF-8"
 std::string Cp932ToUtf8(std::string_view cp932) { return Convert("UTF-8", "CP932", cp932, Cp932SequenceLength); }
 
 size_t Cp932PrefixLength(std::string_view s, size_t max_bytes) {
+  // Bytes below 0x80 are characters of their own.
   size_t i = 0;
+  const size_t plain_end = std::min(s.size(), max_bytes);
+  while (i < plain_end && static_cast<unsigned char>(s[i]) < 0x80) ++i;
   while (i < s.size()) {
     // A lead byte whose second byte is missing is left out with it.
     size_t n = IsCp932LeadByte(static_cast<unsigned char>(s[i])) ? 2 : 1;
