@@ -147,9 +147,9 @@ TEST(Rci, SameBitsAsBeforeTable) {
   }
 }
 
-// The longest windows over a full series, where the work is shared with a second thread
-// and cut between windows: every bar as the reference computes it, for two different
-// windows, for both lines alike (one line cut in two), for a shown range that keeps part of
+// Windows over a full series, where the work is shared with a second thread and cut
+// between windows (the default ones, and the longest): every bar as the reference computes
+// it, for two different windows, for both lines alike (one line cut in two), for a shown range that keeps part of
 // the last results (runs on both sides of the kept bars), with the work left to go on in the
 // background, and after a changed close.
 TEST(Rci, SameBitsAsBeforeOnLongSeries) {
@@ -162,7 +162,7 @@ TEST(Rci, SameBitsAsBeforeOnLongSeries) {
   const int last = MAX_DATE - 1;
   struct Case {
     int short_n, long_n;
-  } cases[] = {{999, 1000}, {1000, 1000}, {1877, 500}, {2, MAX_DATE - 4}};
+  } cases[] = {{8, 12}, {999, 1000}, {1000, 1000}, {1877, 500}, {2, MAX_DATE - 4}};
   for (const Case& w : cases) {
     const std::string what = std::to_string(w.short_n) + "/" + std::to_string(w.long_n);
     struct View {

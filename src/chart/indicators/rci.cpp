@@ -4,6 +4,7 @@
 #include <atomic>
 #include <system_error>
 #include <thread>
+#include <unistd.h>
 
 #include "chart/indicator_common.h"
 
@@ -18,9 +19,10 @@
 // is not a small change of the previous window's: a window whose equal closes the swaps may
 // have reordered is replayed in one pass, up to the last such group.
 // What the chart asks for again (a repaint, a scroll step, today's close updated) is taken
-// from the last result for the windows whose closes are the same. Long work (the largest windows over a wide chart) is cut between
-// windows and shared with a second thread; a paint fills the chart's background before it
-// takes its own share.
+// from the last result for the windows whose closes are the same. Work of more than some
+// 60 µs (a line over most of the series, the largest windows over a wide chart) is cut
+// between windows and shared with a second thread, which waits between such works; a paint
+// fills the chart's background before it takes its own share.
 
 namespace {
 
@@ -261,9 +263,9 @@ void RunTasks(const RciTask* tasks, int count, RciWork& w) {
   for (int t = 0; t < count; ++t) RciRun(tasks[t].close, tasks[t].n, tasks[t].from, tasks[t].to, tasks[t].value, w);
 }
 
-// Below this many window entries (about a millisecond) a second thread costs more than it
-// saves.
-constexpr int64_t SHARED_COST = 250000;
+// Below this many window entries (about 60 µs of work, as long as the second thread may
+// take to wake) sharing gains nothing.
+constexpr int64_t SHARED_COST = 20000;
 
 // Long work shared between the chart's thread and a second thread: each window's value
 // depends on its closes only, so the values are the same whichever thread computes them.
@@ -272,7 +274,8 @@ constexpr int64_t SHARED_COST = 250000;
 // each thread slides its own sorted list along, so a run costs at most two full sorts, and
 // neither thread is left waiting for more than a few windows of the other. The lines and the
 // memos are complete only once FinishRciWork has returned.
-struct SharedRun {
+// A run to a cache line of its own: the two threads take from their runs at once.
+struct alignas(64) SharedRun {
   RciTask task;
   // The windows not yet taken: first (high half) to last (low half, signed), none when
   // first > last.
@@ -283,15 +286,17 @@ uint64_t PackRange(int first, int last) {
   return static_cast<uint64_t>(static_cast<uint32_t>(first)) << 32 | static_cast<uint32_t>(last);
 }
 
-// Takes up to kTake windows from one end of the run into a ... b: false when none is left.
-// A few at a time, so that the two cores exchange the range about once per 40 µs of work.
-constexpr int kTake = 8;
-bool TakeWindows(SharedRun& run, bool from_left, int* a, int* b) {
+// Takes windows from one end of the run into a ... b: false when none is left. About 2000
+// window entries (5 to 10 µs of work) at a time, and at least 8 windows: the two cores
+// exchange the range seldom enough that passing it costs little, and often enough that
+// neither waits long for the other at the end.
+bool TakeWindows(SharedRun& run, int n, bool from_left, int* a, int* b) {
+  const int most = std::max(8, 2048 / n);
   uint64_t ends = run.untaken.load();
   for (;;) {
     const int lo = static_cast<int32_t>(ends >> 32), hi = static_cast<int32_t>(ends & 0xFFFFFFFFu);
     if (lo > hi) return false;
-    const int take = std::min(kTake, hi - lo + 1);
+    const int take = std::min(most, hi - lo + 1);
     *a = from_left ? lo : hi - take + 1;
     *b = from_left ? lo + take - 1 : hi;
     const uint64_t rest = from_left ? PackRange(lo + take, hi) : PackRange(lo, hi - take);
@@ -302,14 +307,13 @@ bool TakeWindows(SharedRun& run, bool from_left, int* a, int* b) {
 struct SharedWork {
   SharedRun runs[2 * RCI_LINES];
   int count = 0;
-  std::thread helper;
   void TakeRuns(bool from_left, RciWork& w) {
     for (int k = 0; k < count; ++k) {
       SharedRun& run = runs[from_left ? k : count - 1 - k];
-      const RciTask& t = run.task;
-      int last = -1;  // the window w.key holds
+      const RciTask t = run.task;  // read once: the other thread takes from the same line
+      int last = -1;               // the window w.key holds
       int a = 0, b = 0;
-      while (TakeWindows(run, from_left, &a, &b)) {
+      while (TakeWindows(run, t.n, from_left, &a, &b)) {
         for (int j = 0; j <= b - a; ++j) {
           const int i = from_left ? a + j : b - j;
           if (last == i + (from_left ? -1 : 1)) SlideWindow(t.close, t.n, i, from_left, w.key);
@@ -320,6 +324,70 @@ struct SharedWork {
       }
     }
   }
+};
+
+// The second thread: started at the first shared work, it then waits for the next instead of
+// being started for each (a start costs about as much as a short line). Work it has not
+// taken yet when the chart's thread has done every window is withdrawn, so a late wake-up
+// never holds the chart up.
+class Helper {
+ public:
+  // Offers the runs of `work` to the second thread; false when no thread can be had.
+  bool Offer(SharedWork* work) {
+    if (!thread_) {
+      try {
+        thread_ = new std::thread([this] { Serve(); });
+      } catch (const std::system_error&) {
+        return false;
+      }
+      owner_ = getpid();
+    }
+    work_ = work;
+    state_.store(kOffered, std::memory_order_release);
+    state_.notify_one();
+    return true;
+  }
+
+  // Once the chart's thread has taken its share: withdraws the offer, or waits for the
+  // windows the second thread is computing.
+  void Settle() {
+    uint32_t s = kOffered;
+    if (state_.compare_exchange_strong(s, kIdle, std::memory_order_acq_rel)) return;
+    while (state_.load(std::memory_order_acquire) == kTaken) state_.wait(kTaken, std::memory_order_acquire);
+  }
+
+  // At the end, once its last windows are done. A forked process has no such thread to
+  // wait for: the object is left as it is there.
+  ~Helper() {
+    if (!thread_ || owner_ != getpid()) return;
+    Settle();
+    state_.store(kStop, std::memory_order_release);
+    state_.notify_one();
+    thread_->join();
+    delete thread_;
+  }
+
+ private:
+  enum : uint32_t { kIdle, kOffered, kTaken, kStop };
+
+  void Serve() {
+    for (;;) {
+      uint32_t s = state_.load(std::memory_order_acquire);
+      if (s == kStop) return;
+      if (s == kOffered && state_.compare_exchange_strong(s, kTaken, std::memory_order_acq_rel)) {
+        work_->TakeRuns(true, Work(1));
+        state_.store(kIdle, std::memory_order_release);
+        state_.notify_one();
+        continue;
+      }
+      state_.wait(s, std::memory_order_acquire);
+    }
+  }
+
+  std::atomic<uint32_t> state_{kIdle};
+  SharedWork* work_ = nullptr;
+  std::thread* thread_ = nullptr;
+  pid_t owner_ = 0;
 };
 
 // What is left once every window is computed: keeping the lines in the memos, and the
@@ -337,6 +405,7 @@ RciMemo& Memo(int k) {
 }
 
 SharedWork g_shared;
+Helper g_helper;  // after g_shared: gone first at the end
 bool g_background = false;  // CalcRCI may return with long work going on
 bool g_pending = false;     // lines whose work is started and not finished
 LinesToKeep g_keep;
@@ -353,10 +422,7 @@ bool StartShared(const RciTask* tasks, int count) {
     g_shared.runs[t].task = tasks[t];
     g_shared.runs[t].untaken = PackRange(tasks[t].from, tasks[t].to);
   }
-  try {
-    g_shared.helper = std::thread([] { g_shared.TakeRuns(true, Work(1)); });
-  } catch (const std::system_error&) {  // no thread to be had: all of it here
-  }
+  g_helper.Offer(&g_shared);  // without a thread to be had, all of it here
   return true;
 }
 
@@ -374,7 +440,7 @@ void SetRciBackground(bool on) { g_background = on; }
 void FinishRciWork() {
   if (!g_pending) return;
   g_shared.TakeRuns(false, Work(0));
-  if (g_shared.helper.joinable()) g_shared.helper.join();
+  g_helper.Settle();
   g_pending = false;
   KeepLines(g_keep);
 }
