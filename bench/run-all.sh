@@ -102,7 +102,7 @@ company_file|BM_RecordThroughCopy|BM_WholeFileFromMemory|-|One company record, t
 company_file|BM_RecordInPlace|BM_WholeFileFromMemory|-|One company record, in place
 startup|BM_StartupFullWithSnapshot|BM_BareWindowShot|x1.5|Start-up to the first chart, full database with snapshot
 startup|BM_StartupFullWithoutSnapshot|BM_BareWindowShot|x1.5|The same without the screening snapshot
-startup|BM_StartupSample|BM_BareWindowShotSample|x1.5|The same on the 20-stock sample (bare window: its picture)
+startup|BM_StartupSample|BM_BareWindowShotSample|-|The same on the 20-stock sample, with its notice box
 startup|BM_StartupFullWithSnapshot:peak_MB|BM_BareWindowShot:peak_MB|x1.5|Peak memory at start-up, full database with snapshot
 startup|BM_StartupFullWithoutSnapshot:peak_MB|BM_BareWindowShot:peak_MB|x1.5|Peak memory at start-up without the snapshot
 startup|BM_StartupSample:peak_MB|BM_BareWindowShotSample:peak_MB|x1.5|Peak memory at start-up on the sample

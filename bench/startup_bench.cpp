@@ -1,7 +1,8 @@
 // Start-up to the first chart: `Vurn --screenshot` (offscreen) timed from the process start
 // to its end, on a full-size database with its screening snapshot, the same without the
-// snapshot (a first start, or any start after a screenshot run), and the 20-stock sample;
-// beside a bare Qt window of the main window's size writing the same PNG (the picture the
+// snapshot (a first start, or any start after a screenshot run), and the 20-stock sample
+// (whose start also lays out, draws and pictures the sample's notice box, so its figure is
+// no start-up of the chart alone and has no goal of its own); beside a bare Qt window of the main window's size writing the same PNG (the picture the
 // program drew of that database, so compressing it costs the same), in the same run.
 // Each run's peak memory (maximum resident size) is the counter peak_MB. The environment
 // variable VURN_PROGRAM names another build of the program to time (an older one, say).
