@@ -332,20 +332,20 @@ struct SharedWork {
 // never holds the chart up.
 class Helper {
  public:
-  // Offers the runs of `work` to the second thread; false when no thread can be had.
-  bool Offer(SharedWork* work) {
+  // Offers the runs of `work` to the second thread. Without a thread to be had, nobody takes
+  // them, and the chart's thread does them all.
+  void Offer(SharedWork* work) {
     if (!thread_) {
       try {
         thread_ = new std::thread([this] { Serve(); });
       } catch (const std::system_error&) {
-        return false;
+        return;
       }
       owner_ = getpid();
     }
     work_ = work;
     state_.store(kOffered, std::memory_order_release);
     state_.notify_one();
-    return true;
   }
 
   // Once the chart's thread has taken its share: withdraws the offer, or waits for the
@@ -422,7 +422,7 @@ bool StartShared(const RciTask* tasks, int count) {
     g_shared.runs[t].task = tasks[t];
     g_shared.runs[t].untaken = PackRange(tasks[t].from, tasks[t].to);
   }
-  g_helper.Offer(&g_shared);  // without a thread to be had, all of it here
+  g_helper.Offer(&g_shared);
   return true;
 }
 
