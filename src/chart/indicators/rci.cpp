@@ -81,30 +81,26 @@ int64_t RankDistance(int b0, int n, int end, RciWork& w) {
   };
   for (int r = 0; r < end;) {
     const uint32_t close = CloseOrder(key[r]);
-    int m = 1;
-    while (r + m < n && CloseOrder(key[r + m]) == close) ++m;
-    if (m == 1) {
-      const int date = BarOf(key[r]) - b0;
+    const int date = BarOf(key[r]) - b0;
+    // A group of equal closes is in date order, and only an entry dated before the group's
+    // first place can have been moved on from its date. So an entry dated at or after its
+    // own place, or a single close, is taken from where it stands: the entries of a group
+    // whose first entry is not dated before its place one by one, in key order.
+    const bool group = r + 1 < n && CloseOrder(key[r + 1]) == close;
+    if (!((date < r) & group)) {
       take(r, w.loc[date], date);
-    } else {
-      // The group is in date order. An entry dated before the group's first place has been
-      // moved on from its date; without any such entry every one still stands at its date,
-      // so the places are in order already.
-      int moved = 0;
-      for (int k = 0; k < m; ++k) {
-        const int date = BarOf(key[r + k]) - b0;
-        w.held[k] = w.loc[date];
-        moved += date < r;
-      }
-      const Index* order = w.held;
-      if (moved > 0) {
-        OrderPlaces(w.held, m, w.taken);
-        order = w.taken;
-      }
-      for (int k = 0; k < m; ++k) {
-        const int q = order[k];
-        take(r + k, q, w.at[q]);
-      }
+      ++r;
+      continue;
+    }
+    // The first entry of a group whose entries may have been reordered: they are taken in
+    // the order of the places they hold now.
+    int m = 2;
+    while (r + m < n && CloseOrder(key[r + m]) == close) ++m;
+    for (int k = 0; k < m; ++k) w.held[k] = w.loc[BarOf(key[r + k]) - b0];
+    OrderPlaces(w.held, m, w.taken);
+    for (int k = 0; k < m; ++k) {
+      const int q = w.taken[k];
+      take(r + k, q, w.at[q]);
     }
     r += m;
   }
