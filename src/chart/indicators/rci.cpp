@@ -84,8 +84,8 @@ int64_t RankDistance(int b0, int n, int end, RciWork& w) {
     const int date = BarOf(key[r]) - b0;
     // A group of equal closes is in date order, and only an entry dated before the group's
     // first place can have been moved on from its date. So an entry dated at or after its
-    // own place, or a single close, is taken from where it stands: the entries of a group
-    // whose first entry is not dated before its place one by one, in key order.
+    // own place, or a single close, is taken from where it stands; so are, one by one in key
+    // order, the entries of a group whose first entry is not dated before its place.
     const bool group = r + 1 < n && CloseOrder(key[r + 1]) == close;
     if (!((date < r) & group)) {
       take(r, w.loc[date], date);
